@@ -6,6 +6,18 @@
 #include <cstdint>
 #include <type_traits>
 
+inline constexpr int kMaxDecimalDigits = 10;  // of a 32-bit number
+
+// The decimal digits of value, least significant first; their count.
+inline int DecimalDigitsReversed(uint32_t value, char (&digits)[kMaxDecimalDigits]) {
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return count;
+}
+
 template <size_t Capacity>
 class FixedString {
   static_assert(Capacity >= 1, "room for the terminating NUL");
@@ -50,12 +62,8 @@ class FixedString {
   }
   // Decimal digits of value, zero-padded to at least minDigits (like "%08u").
   bool AppendDecimal(uint32_t value, int minDigits) {
-    char digits[10];
-    int count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
+    char digits[kMaxDecimalDigits];
+    int count = DecimalDigitsReversed(value, digits);
     for (int pad = count; pad < minDigits; ++pad) {
       if (!AppendChar('0')) return false;
     }

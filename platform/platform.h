@@ -108,7 +108,7 @@ inline constexpr uint32_t kRegSz = 1;
 inline constexpr uint32_t kRegDword = 4;
 // Registry error codes the callers look at (the values Windows uses).
 inline constexpr int32_t kRegOk = 0;
-inline constexpr int32_t kRegNotFound = 2;   // ERROR_FILE_NOT_FOUND
+inline constexpr int32_t kRegNotFound = 2;    // ERROR_FILE_NOT_FOUND
 inline constexpr int32_t kRegMoreData = 234;  // ERROR_MORE_DATA
 
 // RegOpenKeyExA with KEY_ALL_ACCESS; false when the key is missing or refuses full access.
@@ -117,7 +117,8 @@ bool OpenRegistryKey(RegistryKey parent, const char* subkey, RegistryKey* key);
 bool CreateRegistryKey(RegistryKey parent, const char* subkey, RegistryKey* key);
 // RegQueryValueExA: *size holds the buffer's capacity and receives the value's size; *type
 // receives its type. The registry's error code: kRegOk, kRegNotFound for a missing value,
-// kRegMoreData when the value is larger than the buffer (nothing copied then).
+// kRegMoreData when the value is larger than the buffer (the buffer's contents are undefined
+// then: Wine leaves it alone, Windows may not).
 int32_t QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void* buffer,
                            uint32_t* size);
 // RegSetValueExA: REG_SZ of the text's length + 1 bytes; REG_DWORD of 4 bytes.

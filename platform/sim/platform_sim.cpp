@@ -60,6 +60,9 @@ bool OpenProfile(Op op, const char* path, const FileRecord** file) {
   return true;
 }
 
+// A file is only ever made in a folder that exists; the system makes no missing parents.
+bool InExistingFolder(const char* path) { return TheWorld().IsDirectory(World::Parent(path)); }
+
 // Copies text into a caller's buffer of kMaxPath the way the A functions do.
 uint32_t CopyOut(const std::string& text, char* buffer) {
   if (text.size() >= kMaxPath) return static_cast<uint32_t>(text.size() + 1);
@@ -85,7 +88,7 @@ Handle CreateOutputFile(const char* path) {
     record->data.clear();
     record->attributes = sim::kAttrArchive;
     record->lastWriteTime = record->lastAccessTime = world.clock;
-  } else if (!world.AddFile(path, {}, sim::kAttrArchive)) {
+  } else if (!InExistingFolder(path) || !world.AddFile(path, {}, sim::kAttrArchive)) {
     return kNoHandle;
   }
   return world.Open(key, how);
@@ -111,6 +114,7 @@ bool ReadBytes(Handle file, void* buffer, uint32_t count, uint32_t* got) {
   size_t size = record->data.size();
   size_t available = open->position < size ? size - open->position : 0;
   size_t n = count < available ? count : available;
+  if (n > record->readLimit) n = record->readLimit;
   if (n != 0) std::memcpy(buffer, record->data.data() + open->position, n);
   open->position += static_cast<uint32_t>(n);
   *got = static_cast<uint32_t>(n);
@@ -241,6 +245,134 @@ uint32_t ModulePath(char* buffer, uint32_t capacity) {
   std::memcpy(buffer, world.modulePath.data(), n);
   buffer[n] = '\0';
   return fits ? static_cast<uint32_t>(n) : capacity;
+}
+
+// An existing file opened with the given access and no sharing at all.
+Handle OpenExisting(Op op, const char* path, bool forWriting) {
+  World& world = TheWorld();
+  if (world.Fails(op, path)) return kNoHandle;
+  std::string key = World::Key(path);
+  const FileRecord* record = world.Find(key);
+  World::OpenFile how{"", 0, !forWriting, forWriting, false, false};
+  if (record == nullptr || record->directory || SharingRefuses(key, how)) return kNoHandle;
+  if (forWriting && (record->attributes & sim::kAttrReadOnly)) return kNoHandle;
+  return world.Open(key, how);
+}
+
+Handle OpenInputFileExclusive(const char* path) {
+  return OpenExisting(Op::kOpenInputFileExclusive, path, false);
+}
+
+Handle OpenExistingOutputFile(const char* path) {
+  return OpenExisting(Op::kOpenExistingOutputFile, path, true);
+}
+
+Handle CreateNewOutputFile(const char* path) {
+  World& world = TheWorld();
+  if (world.Fails(Op::kCreateNewOutputFile, path)) return kNoHandle;
+  if (world.Exists(path) || !InExistingFolder(path) ||
+      !world.AddFile(path, {}, sim::kAttrArchive)) {
+    return kNoHandle;
+  }
+  return world.Open(World::Key(path), World::OpenFile{"", 0, false, true, false, false});
+}
+
+bool SeekToEnd(Handle file) {
+  World& world = TheWorld();
+  if (world.Fails(Op::kSeekToEnd, PathOf(file))) return false;
+  World::OpenFile* open = world.Handle(file);
+  FileRecord* record = FileOf(file);
+  if (open == nullptr || record == nullptr) return false;
+  open->position = static_cast<uint32_t>(record->data.size());
+  return true;
+}
+
+// A search names a file or a folder; a drive root or a path ending in '\' finds nothing.
+bool FindFile(const char* path, FoundFile* found) {
+  World& world = TheWorld();
+  if (world.Fails(Op::kFindFile, path)) return false;
+  size_t length = std::strlen(path);
+  if (length == 0 || path[length - 1] == '\\') return false;
+  const FileRecord* record = world.Find(path);
+  if (record == nullptr) return false;
+  *found = FoundFile{record->attributes, record->creationTime, record->lastAccessTime,
+                     record->lastWriteTime};
+  return true;
+}
+
+// A folder may be named with a trailing '\', a file may not.
+uint32_t QueryAttributes(const char* path) {
+  World& world = TheWorld();
+  if (world.Fails(Op::kQueryAttributes, path)) return kInvalidAttributes;
+  std::string key = World::Key(path);
+  if (world.IsDirectory(key)) {
+    const FileRecord* record = world.Find(key);
+    return record != nullptr ? record->attributes : sim::kAttrDirectory;
+  }
+  const FileRecord* record = world.Find(key);
+  size_t length = std::strlen(path);
+  if (record == nullptr || (length != 0 && path[length - 1] == '\\')) return kInvalidAttributes;
+  return record->attributes;
+}
+
+// Content, attributes and the three times travel. A read-only or hidden target, a folder, or
+// a file someone holds open is not replaced, as Windows documents it (Wine, and root, let a
+// hidden or read-only target be replaced).
+bool CopyFileReplacing(const char* source, const char* target) {
+  World& world = TheWorld();
+  if (world.Fails(Op::kCopyFile, target)) return false;
+  std::string sourceKey = World::Key(source);
+  std::string targetKey = World::Key(target);
+  const FileRecord* from = world.Find(sourceKey);
+  if (from == nullptr || from->directory || sourceKey == targetKey ||
+      SharingRefuses(sourceKey, World::OpenFile{"", 0, true, false, true, false})) {
+    return false;
+  }
+  if (const FileRecord* to = world.Find(targetKey)) {
+    if (to->directory || (to->attributes & (sim::kAttrReadOnly | sim::kAttrHidden)) ||
+        SharingRefuses(targetKey, World::OpenFile{"", 0, false, true, false, false})) {
+      return false;
+    }
+  }
+  if (!InExistingFolder(target)) return false;
+  FileRecord copy = *from;
+  copy.path = world.Exists(targetKey) ? world.Find(targetKey)->path : target;
+  copy.heldOpenByOtherProgram = false;
+  if (!world.AddFile(copy.path, copy.data, copy.attributes)) return false;
+  *world.Find(targetKey) = copy;
+  return true;
+}
+
+bool RemoveFolder(const char* path) {
+  World& world = TheWorld();
+  if (world.Fails(Op::kRemoveFolder, path)) return false;
+  const FileRecord* record = world.Find(path);
+  if (record == nullptr || !record->directory || !world.List(path).empty()) return false;
+  return world.Erase(path);
+}
+
+namespace {
+
+// The A functions' answer for a folder: its length, or when the buffer is too small the size
+// it needs, terminator counted (nothing is copied then).
+uint32_t FolderPathOut(const std::string& folder, char* buffer, uint32_t capacity) {
+  if (folder.size() + 1 > capacity) return static_cast<uint32_t>(folder.size() + 1);
+  std::memcpy(buffer, folder.c_str(), folder.size() + 1);
+  return static_cast<uint32_t>(folder.size());
+}
+
+}  // namespace
+
+uint32_t SystemFolderPath(char* buffer, uint32_t capacity) {
+  World& world = TheWorld();
+  if (world.Fails(Op::kSystemFolderPath)) return 0;
+  return FolderPathOut(world.systemFolder, buffer, capacity);
+}
+
+uint32_t WindowsFolderPath(char* buffer, uint32_t capacity) {
+  World& world = TheWorld();
+  if (world.Fails(Op::kWindowsFolderPath)) return 0;
+  return FolderPathOut(world.windowsFolder, buffer, capacity);
 }
 
 uint32_t ReadProfileString(const char* section, const char* key, const char* defaultText,

@@ -8,11 +8,50 @@ namespace sim {
 
 namespace {
 
-const char* const kOpNames[] = {
-    "CreateOutputFile",   "OpenInputFile",     "ReadBytes",      "WriteBytes",    "SeekTo",
-    "QueryFileSize",      "SetFileTimes",      "CloseFile",      "SetAttributes", "MakeDirectory",
-    "RemoveFile",         "TempFolderPath",    "UniqueTempName", "ModulePath",    "AllocateMemory",
-    "CopyBitmapToScreen", "ReadProfileString", "ReadProfileInt"};
+const char* const kOpNames[] = {"CreateOutputFile",
+                                "OpenInputFile",
+                                "ReadBytes",
+                                "WriteBytes",
+                                "SeekTo",
+                                "QueryFileSize",
+                                "SetFileTimes",
+                                "CloseFile",
+                                "SetAttributes",
+                                "MakeDirectory",
+                                "RemoveFile",
+                                "TempFolderPath",
+                                "UniqueTempName",
+                                "ModulePath",
+                                "AllocateMemory",
+                                "CopyBitmapToScreen",
+                                "ReadProfileString",
+                                "ReadProfileInt",
+                                "OpenInputFileExclusive",
+                                "OpenExistingOutputFile",
+                                "CreateNewOutputFile",
+                                "SeekToEnd",
+                                "FindFile",
+                                "QueryAttributes",
+                                "CopyFile",
+                                "RemoveFolder",
+                                "SystemFolderPath",
+                                "WindowsFolderPath",
+                                "OpenRegistryKey",
+                                "CreateRegistryKey",
+                                "QueryRegistryValue",
+                                "SetRegistryValue",
+                                "DeleteRegistryValue",
+                                "EnumerateRegistrySubkey",
+                                "DeleteRegistrySubkey",
+                                "LoadStringResource",
+                                "CreateFont",
+                                "WindowRect",
+                                "MoveWindow",
+                                "InitializeCom",
+                                "CreateShellLink",
+                                "SetShellLinkTarget",
+                                "SetShellLinkIcon",
+                                "SaveShellLink"};
 static_assert(sizeof(kOpNames) / sizeof(kOpNames[0]) == static_cast<int>(Op::kCount));
 
 std::unique_ptr<World>& Current() {
@@ -35,6 +74,7 @@ World::World() {
   AddDrive('C');
   AddDirectory("C:\\WINDOWS\\TEMP");
   AddDirectory("C:\\DOWNLOADS");
+  AddDirectory(systemFolder);
 }
 
 World::~World() {
@@ -168,6 +208,34 @@ void* World::Allocate(size_t size) {
 bool World::Release(void* block) {
   if (allocations_.erase(block) == 0) return false;
   std::free(block);
+  return true;
+}
+
+// A saved link file is three lines of text: the target, the icon path and the icon index.
+std::vector<uint8_t> World::ShellLinkFileBytes(const ShellLinkFields& link) {
+  std::string text = "[ShellLink]\r\nTarget=" + link.target + "\r\nIcon=" + link.iconPath +
+                     "\r\nIconIndex=" + std::to_string(link.iconIndex) + "\r\n";
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+bool World::ReadShellLinkFile(const std::string& path, ShellLinkFields* link) const {
+  const FileRecord* record = Find(path);
+  if (record == nullptr || record->directory) return false;
+  std::string text(record->data.begin(), record->data.end());
+  auto field = [&text](const char* name, std::string* value) {
+    std::string start = std::string("\r\n") + name + "=";
+    size_t at = text.find(start);
+    if (at == std::string::npos) return false;
+    at += start.size();
+    *value = text.substr(at, text.find("\r\n", at) - at);
+    return true;
+  };
+  std::string index;
+  if (text.rfind("[ShellLink]", 0) != 0 || !field("Target", &link->target) ||
+      !field("Icon", &link->iconPath) || !field("IconIndex", &index)) {
+    return false;
+  }
+  link->iconIndex = std::atoi(index.c_str());
   return true;
 }
 

@@ -35,6 +35,32 @@ enum class Op : int {
   kCopyBitmapToScreen,
   kReadProfileString,
   kReadProfileInt,
+  kOpenInputFileExclusive,
+  kOpenExistingOutputFile,
+  kCreateNewOutputFile,
+  kSeekToEnd,
+  kFindFile,
+  kQueryAttributes,
+  kCopyFile,
+  kRemoveFolder,
+  kSystemFolderPath,
+  kWindowsFolderPath,
+  kOpenRegistryKey,  // fault paths of registry calls: "HKEY_CURRENT_USER\A\B"
+  kCreateRegistryKey,
+  kQueryRegistryValue,
+  kSetRegistryValue,
+  kDeleteRegistryValue,
+  kEnumerateRegistrySubkey,
+  kDeleteRegistrySubkey,
+  kLoadStringResource,
+  kCreateFont,
+  kWindowRect,
+  kMoveWindow,
+  kInitializeCom,
+  kCreateShellLink,
+  kSetShellLinkTarget,
+  kSetShellLinkIcon,
+  kSaveShellLink,  // fault path: the link file's
   kCount
 };
 const char* OpName(Op op);
@@ -55,6 +81,7 @@ struct FileRecord {
   platform::FileTime lastWriteTime = 0;
   std::vector<uint8_t> data;
   bool heldOpenByOtherProgram = false;  // opened elsewhere without sharing
+  uint32_t readLimit = UINT32_MAX;      // at most this many bytes per read (a short read)
 };
 
 struct MessageBoxRecord {
@@ -68,6 +95,26 @@ struct SplashCopy {
   int bitmapId;
   int sourceX, sourceY, width, height;  // the block taken from the bitmap
   int x, y;                             // where it lands on the screen
+};
+
+struct CreatedFont {
+  platform::FontRequest request;  // face points into faceName
+  std::string faceName;
+};
+
+// What a shell link object holds while the program sets it up, and what its saved file
+// holds (ReadShellLinkFile gives that back).
+struct ShellLinkFields {
+  std::string target;
+  std::string iconPath;
+  int iconIndex = 0;
+};
+
+// A library that can be loaded, and what its registration export answers.
+struct ScriptedLibrary {
+  bool hasRegisterExport = true;
+  int32_t registerResult = 0;  // S_OK
+  int calls = 0;               // how often the export was called
 };
 
 struct StartedProgram {
@@ -111,6 +158,12 @@ class World {
   platform::ScreenSize screen{1024, 768};
   platform::FileTime clock = 0x01D0000000000000;  // the time new files get
   std::deque<int> messageBoxAnswers;              // empty: every box answers IDOK
+  std::string windowsFolder = "C:\\WINDOWS";
+  std::string systemFolder = "C:\\WINDOWS\\SYSTEM";
+  std::map<uint32_t, std::string> strings;  // the running module's string table
+  int pixelsPerInchY = 96;
+  std::map<platform::Window, platform::Rect> windows;  // top-level windows and where they are
+  std::map<std::string, ScriptedLibrary> libraries;    // by Key() of their full path
 
   // ---- what the program did ----
   std::vector<MessageBoxRecord> messageBoxes;
@@ -118,6 +171,14 @@ class World {
   std::vector<StartedProgram> startedPrograms;
   std::vector<platform::Cursor> cursorsShown;  // every cursor made current, in order
   platform::Cursor currentCursor = kArrowCursor;
+  std::vector<CreatedFont> fonts;
+  int comInitializations = 0;                       // CoInitialize calls not yet undone
+  std::map<uintptr_t, ShellLinkFields> shellLinks;  // live link objects
+  uintptr_t nextShellLink = 0x5000;
+
+  // A link file saved by the platform: false when path holds none.
+  bool ReadShellLinkFile(const std::string& path, ShellLinkFields* link) const;
+  static std::vector<uint8_t> ShellLinkFileBytes(const ShellLinkFields& link);
 
   // ---- the registry: HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE ----
   Registry registry;
