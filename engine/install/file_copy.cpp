@@ -1,0 +1,126 @@
+#include "engine/install/file_copy.h"
+
+#include "engine/install/format_text.h"
+#include "engine/install/install_log.h"
+#include "platform/fixed_string.h"
+
+namespace engine {
+
+namespace {
+
+// A path of at most 259 characters, as every path here is; longer ones are refused.
+bool FitsPath(const char* path) {
+  for (size_t length = 0; length < PathBuffer::capacity(); ++length) {
+    if (path[length] == '\0') return true;
+  }
+  return false;
+}
+
+// The SharedDLLs key, opened with full access and never created.
+bool OpenSharedCountKey(OpenKey* key) {
+  return key->Open(platform::kLocalMachine, kSharedCountKey);
+}
+
+}  // namespace
+
+bool FileStamp(const char* path, platform::FileTime* stamp) {
+  if (!FitsPath(path)) return false;
+  platform::FoundFile found;
+  if (!platform::FindFile(path, &found)) return false;
+  if (found.lastWriteTime != 0) {
+    *stamp = found.lastWriteTime;
+  } else if (found.lastAccessTime != 0) {
+    *stamp = found.lastAccessTime;
+  } else {
+    *stamp = found.creationTime;
+  }
+  return true;
+}
+
+int CopyFileChecked(const char* source, const char* target, int mode, OverwritePrompt prompt,
+                    int shared, int log) {
+  if (!FitsPath(source) || !FitsPath(target)) return 0;
+  platform::FileTime sourceStamp = 0;
+  platform::FileTime targetStamp = 0;
+  bool sourceFound = FileStamp(source, &sourceStamp);
+  bool targetExists = FileStamp(target, &targetStamp);
+  if (shared) SeedSharedCount(target);
+
+  if (mode == kCopyNever) return 1;
+  if (mode < kCopyNever || mode > kCopyIfNewerOrAsk) return 0;  // before anything is copied
+  bool copy = true;
+  if ((mode == kCopyIfNewer || mode == kCopyIfNewerOrAsk) && targetExists) {
+    // A source that cannot be found has no stamp to compare: it goes on to the copy, which
+    // then fails, so a package missing its file fails rather than keeping the old target.
+    if (sourceFound && sourceStamp <= targetStamp) {
+      copy = sourceStamp < targetStamp && mode == kCopyIfNewerOrAsk && prompt != nullptr &&
+             prompt(target) != 0;
+    }
+  }
+
+  if (copy) {
+    if (!platform::CopyFileReplacing(source, target)) return 0;
+    if (log) AppendLog("CopyFile: %s", target);
+  }
+  // Counted once more by every installation that handles it, copied or kept.
+  if (shared) ModifySharedCount(target, 1, log);
+  return 1;
+}
+
+int ConfirmOverwrite(const char* target) {
+  if (!FitsPath(target)) return 0;
+  FixedString<512> text;
+  FormatText(&text,
+             "The destination file (%s) already exists and it is newer than the file being "
+             "copied. Do you want to overwrite it?",
+             target);
+  return platform::ShowMessageBox(text.c_str(), "Tarnwick", platform::kMbYesNo) == platform::kIdYes
+             ? 1
+             : 0;
+}
+
+int GetSharedCount(const char* path, uint32_t* count) {
+  if (!FitsPath(path)) return 0;
+  OpenKey key;
+  if (!OpenSharedCountKey(&key)) return 0;
+  return ReadDwordValue(key.get(), path, count) == platform::kRegOk ? 1 : 0;
+}
+
+void SeedSharedCount(const char* path) {
+  if (!FitsPath(path) || !FileExists(path)) return;
+  OpenKey key;
+  if (!OpenSharedCountKey(&key)) return;
+  uint32_t count;
+  if (ReadDwordValue(key.get(), path, &count) != platform::kRegOk) {
+    platform::SetRegistryDword(key.get(), path, 1);
+  }
+}
+
+void ModifySharedCount(const char* path, int32_t amount, int log) {
+  if (!FitsPath(path)) return;
+  bool written;
+  {
+    OpenKey key;
+    if (!OpenSharedCountKey(&key)) return;
+    uint32_t count = 0;
+    ReadDwordValue(key.get(), path, &count);  // leaves 0 where there is no readable count
+    count += static_cast<uint32_t>(amount);
+    written = platform::SetRegistryDword(key.get(), path, count);
+  }  // the key is closed before the log is written
+  if (written && log) AppendLog("ModifyShared: %s|%d", path, amount);
+}
+
+bool FileExists(const char* path) {
+  if (!FitsPath(path)) return false;
+  platform::FoundFile found;
+  return platform::FindFile(path, &found);
+}
+
+int SelfRegisterLibrary(const char* path) {
+  if (!FitsPath(path)) return 0;
+  int32_t result = -1;
+  platform::LibraryCall call = platform::CallLibraryExport(path, "DllRegisterServer", &result);
+  return call == platform::LibraryCall::kCalled && result >= 0 ? 1 : 0;
+}
+
+}  // namespace engine

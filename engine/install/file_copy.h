@@ -1,0 +1,56 @@
+// The one routine every installed desktop file goes through, and the services the
+// installation and the uninstaller share: shared-use counts under SharedDLLs, registry value
+// readers, the existence test and self-registration of libraries.
+#pragma once
+#include <cstdint>
+
+#include "engine/install/registry_values.h"
+#include "platform/platform.h"
+
+namespace engine {
+
+// What a DesktopFile's CopyMode asks for when the target exists (a missing one is copied).
+enum CopyMode : int32_t {
+  kCopyNever = 0,         // nothing is done; the file counts as installed
+  kCopyIfNewer = 1,       // copy when the source's stamp is later than the target's
+  kCopyAlways = 2,        // always copy over the target
+  kCopyIfNewerOrAsk = 3,  // as kCopyIfNewer, and ask before replacing a newer target
+};
+
+// HKEY_LOCAL_MACHINE key of the shared-use counts: one REG_DWORD per file, named by its path.
+inline constexpr const char* kSharedCountKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+// Non-zero when the target may be overwritten.
+using OverwritePrompt = int (*)(const char* target);
+
+// Copies source over target as mode says (see CopyMode); prompt is asked in kCopyIfNewerOrAsk
+// only (absent: the target is kept). shared: keep the target's count; log: write "CopyFile: "
+// and "ModifyShared: " lines. Non-zero on success, also when the file was rightly not copied;
+// 0 when the copy failed, the mode is unknown or a path is longer than 259 characters.
+int CopyFileChecked(const char* source, const char* target, int mode, OverwritePrompt prompt,
+                    int shared, int log);
+
+// The file's stamp: its last-write time, or when that is zero its last-access time, or when
+// that is zero too its creation time. False when a directory search does not find it.
+bool FileStamp(const char* path, platform::FileTime* stamp);
+
+// Asks (Yes/No, caption "Tarnwick", no icon) whether a newer target may be overwritten;
+// 1 for Yes, else 0.
+int ConfirmOverwrite(const char* target);
+
+// 1 and the count when SharedDLLs holds a REG_DWORD of 4 bytes for path, else 0.
+int GetSharedCount(const char* path, uint32_t* count);
+// Gives an existing file without a readable count the count 1. Nothing is logged.
+void SeedSharedCount(const char* path);
+// Adds amount to the path's count (a missing one counts as 0); the count wraps like a DWORD
+// and is written also when it reaches 0. log: "ModifyShared: path|amount".
+void ModifySharedCount(const char* path, int32_t amount, int log);
+
+// Whether a directory search for path finds a file or a directory.
+bool FileExists(const char* path);
+
+// Loads the library and calls its DllRegisterServer; 1 when that reported success, else 0.
+int SelfRegisterLibrary(const char* path);
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+// The process-wide state of the installation services, in one place so tests can reset it.
+#pragma once
+
+#include "platform/fixed_string.h"
+
+namespace engine {
+
+// The file AppendLog writes to; empty until OpenLog, and while it is empty nothing is logged.
+extern PathBuffer LogPath;
+// The application folder chosen on the Destination page; empty: none chosen.
+extern PathBuffer InstallDirOverride;
+
+// Both empty again, as at engine start.
+void ResetInstallState();
+
+}  // namespace engine

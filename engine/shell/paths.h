@@ -1,0 +1,25 @@
+// The two helpers every join of a folder and a name goes through.
+#pragma once
+#include "platform/fixed_string.h"
+
+namespace engine {
+
+// Removes one trailing backslash, if there is one; an empty path stays empty.
+template <size_t Capacity>
+void StripTrailingBackslash(FixedString<Capacity>& path) {
+  size_t length = path.size();
+  if (length == 0 || path.c_str()[length - 1] != '\\') return;
+  path.buffer()[length - 1] = '\0';
+  path.Adopt();
+}
+
+// Makes the path end in exactly one backslash (an empty one becomes "\"). False when the
+// buffer is full and the backslash did not fit: the path is then left without one, so a
+// name joined to it next reads as part of the last folder's name and the caller must stop.
+template <size_t Capacity>
+bool EnsureTrailingBackslash(FixedString<Capacity>& path) {
+  StripTrailingBackslash(path);
+  return path.AppendChar('\\');
+}
+
+}  // namespace engine
