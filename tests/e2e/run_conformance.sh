@@ -24,12 +24,9 @@ if [ $# -lt 1 ]; then
 fi
 PROGRAM=$(absolute "$1")
 WORK=$(absolute "${2:-$(dirname "$PROGRAM")/../e2e}")
-for tool in wine wineserver wineboot Xvfb; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "missing: $tool" >&2; exit 1; }
-done
-for file in "$PROGRAM" "$(dirname "$PROGRAM")/conformance/conformance_marker.dll"; do
-  [ -f "$file" ] || { echo "missing: $file" >&2; exit 1; }
-done
+missing=$(wine_env_missing wine wineserver wineboot Xvfb "$PROGRAM" \
+  "$(dirname "$PROGRAM")/conformance/conformance_marker.dll")
+[ -z "$missing" ] || { echo "missing: $missing" >&2; exit 1; }
 
 mkdir -p "$WORK"
 WORK=$(cd "$WORK" && pwd -P)

@@ -57,15 +57,10 @@ finish() {
 
 # ---- the environment ----------------------------------------------------------------------
 
-missing=()
-for tool in wine wineserver wineboot Xvfb xwd convert compare cmp od; do
-  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
-done
-for file in "$LAUNCHER" "$STANDIN" "$DRIVER" "$SPLASH"; do
-  [ -f "$file" ] || missing+=("$file")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  fail "environment" "missing: ${missing[*]}"
+missing=$(wine_env_missing wine wineserver wineboot Xvfb xwd convert compare cmp od "$LAUNCHER" \
+  "$STANDIN" "$DRIVER" "$SPLASH")
+if [ -n "$missing" ]; then
+  fail "environment" "missing: $missing"
   finish
 fi
 if [ ! -x "$PACK" ]; then

@@ -27,9 +27,9 @@ LAUNCHER=$(absolute "$4")
 STANDIN=$(absolute "$5")
 EXAMPLES=$(absolute "$6")
 WORK=$(absolute "${7:-$(dirname "$WIN_DUMP")/../e2e}")
-for file in "$WIN_DUMP" "$HOST_DUMP" "$PACK" "$LAUNCHER" "$STANDIN"; do
-  [ -f "$file" ] || { echo "missing: $file" >&2; exit 1; }
-done
+missing=$(wine_env_missing wine wineserver wineboot Xvfb "$WIN_DUMP" "$HOST_DUMP" "$PACK" \
+  "$LAUNCHER" "$STANDIN")
+[ -z "$missing" ] || { echo "missing: $missing" >&2; exit 1; }
 
 mkdir -p "$WORK"
 WORK=$(cd "$WORK" && pwd -P)

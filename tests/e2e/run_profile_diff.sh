@@ -24,10 +24,8 @@ fi
 PROGRAM=$(absolute "$1")
 WORK=$(absolute "${2:-$(dirname "$PROGRAM")/../e2e}")
 shift $(($# < 2 ? $# : 2))
-for tool in wine wineserver wineboot Xvfb; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "missing: $tool" >&2; exit 1; }
-done
-[ -f "$PROGRAM" ] || { echo "missing: $PROGRAM" >&2; exit 1; }
+missing=$(wine_env_missing wine wineserver wineboot Xvfb "$PROGRAM")
+[ -z "$missing" ] || { echo "missing: $missing" >&2; exit 1; }
 
 mkdir -p "$WORK"
 WORK=$(cd "$WORK" && pwd -P)

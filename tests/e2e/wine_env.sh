@@ -80,6 +80,19 @@ wine_env_start() {
   SERVER_UP=1
 }
 
+# wine_env_missing NAME...: prints, blank-separated, those of the named commands (bare names)
+# and files (paths with a '/') that are not there; nothing when all are.
+wine_env_missing() {
+  local item missing=()
+  for item in "$@"; do
+    case $item in
+      */*) [ -f "$item" ] || missing+=("$item") ;;
+      *) command -v "$item" >/dev/null 2>&1 || missing+=("$item") ;;
+    esac
+  done
+  printf '%s' "${missing[*]}"
+}
+
 # Windows paths: the build tree is reached through drive Z:.
 # An absolute form of a path given relative to the current directory.
 absolute() { case $1 in /*) printf '%s' "$1" ;; *) printf '%s/%s' "$PWD" "$1" ;; esac; }

@@ -103,6 +103,23 @@ class FileCopyTest : public ::testing::Test {
 
 enum class Target { kMissing, kOlder, kSameStamp, kNewer };
 
+// An installed file "installed" whose stamp stands to a source stamped kLater as target says.
+void PutTarget(const char* path, Target target) {
+  switch (target) {
+    case Target::kMissing:
+      break;
+    case Target::kOlder:
+      PutFile(path, "installed", kEarlier);
+      break;
+    case Target::kSameStamp:
+      PutFile(path, "installed", kLater);
+      break;
+    case Target::kNewer:
+      PutFile(path, "installed", kLater + 1);
+      break;
+  }
+}
+
 struct ModeCase {
   const char* name;
   int mode;
@@ -138,19 +155,7 @@ TEST_F(FileCopyTest, ModesAgainstTargetStamps) {
     AddSharedKey();
     PutFile(kSource, "new build", kLater, kLater, kEarlier - 5,
             sim::kAttrArchive | sim::kAttrHidden);
-    switch (c.target) {
-      case Target::kMissing:
-        break;
-      case Target::kOlder:
-        PutFile(kTarget, "installed", kEarlier);
-        break;
-      case Target::kSameStamp:
-        PutFile(kTarget, "installed", kLater);
-        break;
-      case Target::kNewer:
-        PutFile(kTarget, "installed", kLater + 1);
-        break;
-    }
+    PutTarget(kTarget, c.target);
     std::optional<sim::FileRecord> before;
     if (const sim::FileRecord* record = sim::TheWorld().Find(kTarget)) before = *record;
     if (c.answer) sim::TheWorld().messageBoxAnswers.push_back(*c.answer);
@@ -378,19 +383,7 @@ TEST_F(FileCopyTest, SharedFilesKeepTheirCount) {
     NextCase();
     AddSharedKey();
     PutFile(kSource, "new build", kLater);
-    switch (c.target) {
-      case Target::kMissing:
-        break;
-      case Target::kOlder:
-        PutFile(kSystemTarget, "installed", kEarlier);
-        break;
-      case Target::kSameStamp:
-        PutFile(kSystemTarget, "installed", kLater);
-        break;
-      case Target::kNewer:
-        PutFile(kSystemTarget, "installed", kLater + 1);
-        break;
-    }
+    PutTarget(kSystemTarget, c.target);
     const std::string key = engine::kSharedCountKey;
     switch (c.count) {
       case Count::kNone:

@@ -98,6 +98,22 @@ class UserListTest : public ::testing::Test {
     return ReadUserList(&list);
   }
 
+  // A users.dat and the users it must give, every one read with status 0.
+  struct FileCase {
+    const char* what;
+    Bytes file;
+    std::vector<User> users;
+  };
+  void ExpectEach(const std::vector<FileCase>& cases) {
+    for (const FileCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      ReleaseUserList(&list);
+      ASSERT_EQ(Read(c.file), kPalmOk);
+      ExpectUsers(list, c.users);
+      ExpectNothingOpen();
+    }
+  }
+
   UserList list;
 };
 
@@ -263,12 +279,7 @@ TEST(UserListPathTest, FindsUsersDatWhereThePathValueSays) {
 TEST_F(UserListTest, FindsEachRecordAfterTheNextMarker) {
   const User ann{1, "Ann", "AnnB", 1};
   const User bob{2, "Bob", "BobC", 1};
-  struct Case {
-    const char* what;
-    Bytes file;
-    std::vector<User> users;
-  };
-  const Case cases[] = {
+  ExpectEach({
       {"marker right after the directory name",
        UsersDat(2).Record(1, "Ann", "AnnB").Marker().Record(2, "Bob", "BobC").bytes(),
        {ann, bob}},
@@ -301,14 +312,7 @@ TEST_F(UserListTest, FindsEachRecordAfterTheNextMarker) {
       {"a marker ending the file",
        UsersDat(2).Record(1, "Ann", "AnnB").Filler().Marker().bytes(),
        {ann, kZero}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ReleaseUserList(&list);
-    ASSERT_EQ(Read(c.file), kPalmOk);
-    ExpectUsers(list, c.users);
-    ExpectNothingOpen();
-  }
+  });
 }
 
 // users.dat is outside input. A name is cut to its field; a directory that cannot be taken
@@ -317,15 +321,10 @@ TEST_F(UserListTest, FindsEachRecordAfterTheNextMarker) {
 // byte is negative ends the reading.
 TEST_F(UserListTest, KeepsMalformedRecordsWithinTheirFields) {
   const User bob{2, "Bob", "BobC", 1};
-  struct Case {
-    const char* what;
-    Bytes file;
-    std::vector<User> users;
-  };
   auto oneThenBob = [](uint32_t id, const std::string& name, const std::string& directory) {
     return UsersDat(2).Record(id, name, directory).Marker().Record(2, "Bob", "BobC").bytes();
   };
-  const Case cases[] = {
+  ExpectEach({
       {"a name of 20 characters",
        oneThenBob(1, Repeat('n', 20), "Ann"),
        {{1, Repeat('n', 20), "Ann", 1}, bob}},
@@ -392,14 +391,7 @@ TEST_F(UserListTest, KeepsMalformedRecordsWithinTheirFields) {
       {"no record at all", UsersDat(1).bytes(), {kZero}},
       {"a count the file cannot hold", UsersDat(2).bytes(), {kZero, kZero}},
       {"only the count", Bytes{3, 0}, {kZero, kZero, kZero}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ReleaseUserList(&list);
-    ASSERT_EQ(Read(c.file), kPalmOk);
-    ExpectUsers(list, c.users);
-    ExpectNothingOpen();
-  }
+  });
 }
 
 TEST_F(UserListTest, ALargeCountKeepsItsSizeWithTheRestZero) {
