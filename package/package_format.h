@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/fixed_string.h"
+#include "platform/little_endian.h"
 
 namespace package {
 
@@ -35,8 +36,8 @@ struct EntryHeader {
   uint64_t lastWriteTime;
 };
 
-uint32_t ReadLe32(const uint8_t* bytes);
-void WriteLe32(uint32_t value, uint8_t* bytes);
+using ::ReadLe32;
+using ::WriteLe32;
 EntryHeader ParseEntryHeader(const uint8_t* bytes);  // kHeaderSize bytes
 void SerializeEntryHeader(const EntryHeader& header, uint8_t* bytes);
 

@@ -37,6 +37,13 @@ class FixedString {
   size_t size() const { return length_; }
   bool empty() const { return length_ == 0; }
   static constexpr size_t capacity() { return Capacity; }
+  // Whether text fits with its terminator; reads no further than the capacity.
+  static bool Fits(const char* text) {
+    for (size_t length = 0; length < Capacity; ++length) {
+      if (text[length] == '\0') return true;
+    }
+    return false;
+  }
 
   void Clear() {
     length_ = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/install/format_text.h"
 #include "engine/install/install_log.h"
+#include "engine/shell/engine_ui.h"
 #include "platform/fixed_string.h"
 
 namespace engine {
@@ -9,12 +10,7 @@ namespace engine {
 namespace {
 
 // A path of at most 259 characters, as every path here is; longer ones are refused.
-bool FitsPath(const char* path) {
-  for (size_t length = 0; length < PathBuffer::capacity(); ++length) {
-    if (path[length] == '\0') return true;
-  }
-  return false;
-}
+bool FitsPath(const char* path) { return PathBuffer::Fits(path); }
 
 // The SharedDLLs key, opened with full access and never created.
 bool OpenSharedCountKey(OpenKey* key) {
@@ -74,7 +70,8 @@ int ConfirmOverwrite(const char* target) {
              "The destination file (%s) already exists and it is newer than the file being "
              "copied. Do you want to overwrite it?",
              target);
-  return platform::ShowMessageBox(text.c_str(), "Tarnwick", platform::kMbYesNo) == platform::kIdYes
+  return platform::ShowMessageBox(text.c_str(), kEngineCaption, platform::kMbYesNo) ==
+                 platform::kIdYes
              ? 1
              : 0;
 }

@@ -8,16 +8,10 @@ namespace {
 
 constexpr size_t kMaxLineCharacters = 510;
 
-size_t TextLength(const char* text) {
-  size_t length = 0;
-  while (text[length] != '\0') ++length;
-  return length;
-}
-
 }  // namespace
 
 void OpenLog(const char* path) {
-  if (TextLength(path) >= PathBuffer::capacity()) return;
+  if (!PathBuffer::Fits(path)) return;
   LogPath.Assign(path);
   platform::Handle file = platform::CreateOutputFile(LogPath.c_str());
   if (file != platform::kNoHandle) platform::CloseFile(file);

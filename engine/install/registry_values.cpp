@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/little_endian.h"
+
 namespace engine {
 
 int32_t ReadDwordValue(platform::RegistryKey key, const char* name, uint32_t* value) {
@@ -11,9 +13,7 @@ int32_t ReadDwordValue(platform::RegistryKey key, const char* name, uint32_t* va
   int32_t status = platform::QueryRegistryValue(key, name, &type, bytes, &size);
   if (status != platform::kRegOk) return status;
   if (type != platform::kRegDword || size != sizeof bytes) return -1;
-  // REG_DWORD is little-endian on every Windows.
-  *value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  *value = ReadLe32(bytes);  // REG_DWORD is little-endian on every Windows
   return platform::kRegOk;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/install/registry_values.h"
 #include "engine/palm/palm_desktop.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 
 namespace engine {
@@ -85,8 +86,7 @@ bool ReadRecord(const uint8_t* data, uint32_t size, uint32_t* at, HotSyncUser* u
   if (end > size) return false;
 
   HotSyncUser read{};
-  read.id = static_cast<uint32_t>(data[r]) | static_cast<uint32_t>(data[r + 1]) << 8 |
-            static_cast<uint32_t>(data[r + 2]) << 16 | static_cast<uint32_t>(data[r + 3]) << 24;
+  read.id = ReadLe32(data + r);
   size_t nameCopied = static_cast<size_t>(nameLength);
   if (nameCopied > sizeof read.name - 1) nameCopied = sizeof read.name - 1;
   std::memcpy(read.name, data + name, nameCopied);

@@ -19,15 +19,11 @@ bool FindEngineDirectory() {
   FixedString<kEngineDirectoryCapacity>& directory = gEngine.EngineDirectory;
   uint32_t length = platform::ModulePath(directory.buffer(), kEngineDirectoryCapacity);
   directory.Adopt();
-  // A name that does not fit comes back cut, with the full capacity as its length.
-  if (length == 0 || length >= kEngineDirectoryCapacity) {
-    directory.Clear();
-    gEngine.EngineModulePath.Clear();
-    return false;
-  }
   size_t cut = directory.size();
   while (cut > 0 && directory.c_str()[cut - 1] != '\\') --cut;
-  if (cut == 0) {
+  // A name that does not fit comes back cut, with the full capacity as its length; one that
+  // could not be read, or has no backslash, names no directory.
+  if (length >= kEngineDirectoryCapacity || cut == 0) {
     directory.Clear();
     gEngine.EngineModulePath.Clear();
     return false;

@@ -2,12 +2,11 @@
 
 #include <cctype>
 
+#include "platform/little_endian.h"
+
 namespace sim {
 
 namespace {
-
-constexpr int32_t kErrorAccessDenied = 5;
-constexpr int32_t kErrorInvalidHandle = 6;
 
 // The names of a "A\B\C" path; empty names (doubled or trailing '\') are skipped.
 std::vector<std::string> Split(const std::string& path) {
@@ -75,25 +74,37 @@ RegistryNode* Registry::FindKey(platform::RegistryKey root, const std::string& p
 
 void Registry::SetValue(platform::RegistryKey root, const std::string& path,
                         const std::string& name, uint32_t type, std::vector<uint8_t> data) {
-  RegistryNode* node = AddKey(root, path);
+  Store(AddKey(root, path), name, type, std::move(data));
+}
+
+void Registry::Store(RegistryNode* node, const std::string& name, uint32_t type,
+                     std::vector<uint8_t> data) {
   RegistryValue& value = node->values[Fold(name)];
   if (value.name.empty()) value.name = name;
   value.type = type;
   value.data = std::move(data);
 }
 
-void Registry::SetString(platform::RegistryKey root, const std::string& path,
-                         const std::string& name, const std::string& text) {
+std::vector<uint8_t> Registry::StringBytes(const std::string& text) {
   std::vector<uint8_t> bytes(text.begin(), text.end());
   bytes.push_back(0);
-  SetValue(root, path, name, platform::kRegSz, std::move(bytes));
+  return bytes;
+}
+
+std::vector<uint8_t> Registry::DwordBytes(uint32_t value) {
+  std::vector<uint8_t> bytes(4);
+  WriteLe32(value, bytes.data());
+  return bytes;
+}
+
+void Registry::SetString(platform::RegistryKey root, const std::string& path,
+                         const std::string& name, const std::string& text) {
+  SetValue(root, path, name, platform::kRegSz, StringBytes(text));
 }
 
 void Registry::SetDword(platform::RegistryKey root, const std::string& path,
                         const std::string& name, uint32_t value) {
-  SetValue(root, path, name, platform::kRegDword,
-           {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)});
+  SetValue(root, path, name, platform::kRegDword, DwordBytes(value));
 }
 
 const RegistryValue* Registry::Value(platform::RegistryKey root, const std::string& path,

@@ -21,6 +21,10 @@ struct RegistryValue {
   std::vector<uint8_t> data;
 };
 
+// Windows error codes the simulated registry answers with besides the platform's own.
+inline constexpr int32_t kErrorAccessDenied = 5;
+inline constexpr int32_t kErrorInvalidHandle = 6;
+
 struct RegistryNode {
   std::string name;  // as created: the case is kept
   bool refusesFullAccess = false;
@@ -69,6 +73,12 @@ class Registry {
   std::vector<std::string> OpenKeyPaths() const;
 
   static std::string Fold(const std::string& name);  // lower case, as names compare
+  // Sets a value of the node (its name keeps the case it was first set with).
+  static void Store(RegistryNode* node, const std::string& name, uint32_t type,
+                    std::vector<uint8_t> data);
+  // The bytes the platform stores: REG_SZ with its terminator, REG_DWORD little-endian.
+  static std::vector<uint8_t> StringBytes(const std::string& text);
+  static std::vector<uint8_t> DwordBytes(uint32_t value);
 
  private:
   RegistryNode* RootNode(platform::RegistryKey root);

@@ -3,6 +3,7 @@
 // calls that is the path of the key that holds the value.
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/sim/world.h"
@@ -17,8 +18,8 @@ using sim::RegistryNode;
 using sim::RegistryValue;
 using sim::TheWorld;
 
-constexpr int32_t kErrorAccessDenied = 5;
-constexpr int32_t kErrorInvalidHandle = 6;
+using sim::kErrorAccessDenied;
+using sim::kErrorInvalidHandle;
 
 Registry& TheRegistry() { return TheWorld().registry; }
 
@@ -26,15 +27,11 @@ bool Fails(Op op, RegistryKey key, const char* subkey = nullptr) {
   return TheWorld().Fails(op, TheRegistry().PathOf(key, subkey));
 }
 
-bool SetValue(RegistryKey key, const char* name, uint32_t type, const void* data, uint32_t size) {
+bool SetValue(RegistryKey key, const char* name, uint32_t type, std::vector<uint8_t> data) {
   if (Fails(Op::kSetRegistryValue, key)) return false;
   RegistryNode* node = TheRegistry().Resolve(key, nullptr);
   if (node == nullptr) return false;
-  RegistryValue& value = node->values[Registry::Fold(name)];
-  if (value.name.empty()) value.name = name;
-  value.type = type;
-  const uint8_t* bytes = static_cast<const uint8_t*>(data);
-  value.data.assign(bytes, bytes + size);
+  Registry::Store(node, name, type, std::move(data));
   return true;
 }
 
@@ -75,13 +72,11 @@ int32_t QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, vo
 }
 
 bool SetRegistryString(RegistryKey key, const char* name, const char* text) {
-  return SetValue(key, name, kRegSz, text, static_cast<uint32_t>(std::strlen(text) + 1));
+  return SetValue(key, name, kRegSz, Registry::StringBytes(text));
 }
 
 bool SetRegistryDword(RegistryKey key, const char* name, uint32_t value) {
-  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  return SetValue(key, name, kRegDword, bytes, sizeof bytes);
+  return SetValue(key, name, kRegDword, Registry::DwordBytes(value));
 }
 
 bool DeleteRegistryValue(RegistryKey key, const char* name) {
