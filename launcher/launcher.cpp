@@ -150,7 +150,7 @@ void StartEngine(const PathBuffer& launchPath) {
   commandLine.AppendChar('"');
   commandLine.Append(launchPath.c_str());
   commandLine.AppendChar('"');
-  platform::StartProgram(commandLine.c_str(), platform::kShowNormal);
+  platform::StartProgram(commandLine.c_str(), platform::kSwShow);
 }
 
 void Finish(Pass& pass, int status, platform::Cursor previousCursor) {

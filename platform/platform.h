@@ -158,10 +158,12 @@ void RestoreCursor(Cursor previous);
 
 // MessageBoxA styles and answers (the values Windows uses).
 inline constexpr uint32_t kMbOk = 0x00000000;
+inline constexpr uint32_t kMbOkCancel = 0x00000001;
 inline constexpr uint32_t kMbYesNo = 0x00000004;
 inline constexpr uint32_t kMbIconStop = 0x00000010;  // also the error icon
 inline constexpr uint32_t kMbIconQuestion = 0x00000020;
 inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 // MessageBoxA with no owner window; the button pressed.
@@ -231,8 +233,27 @@ enum class LibraryCall { kNotLoaded, kNoExport, kCalled };
 // the export as a function without arguments returning an HRESULT (*result), FreeLibrary.
 LibraryCall CallLibraryExport(const char* path, const char* exportName, int32_t* result);
 
-inline constexpr int kShowNormal = 5;  // SW_SHOW
+// ---- other programs: their windows and processes ------------------------------------------
+
+// ShowWindow states, named after the Windows constants whose values they carry.
+inline constexpr int kSwShowNormal = 1;  // SW_SHOWNORMAL
+inline constexpr int kSwShow = 5;        // SW_SHOW
 // WinExec: starts a command line in the caller's current directory; >31 on success.
 uint32_t StartProgram(const char* commandLine, int showMode);
+
+// FindWindowA(className, nullptr): the first top-level window of the class, or nullptr.
+Window FindTopLevelWindow(const char* className);
+// SendMessageTimeoutA(SMTO_NORMAL): sends the message and waits at most timeoutMs for the
+// window's reply. False when it did not answer in time or the window is gone.
+bool SendMessageTimed(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                      uint32_t timeoutMs, intptr_t* reply);
+// GetWindowThreadProcessId: the id of the process that owns the window; 0 when it is gone.
+uint32_t WindowProcessId(Window window);
+// OpenProcess(0x1F0FFF, no inheritance): a handle with all access rights, or kNoHandle.
+Handle OpenProcessAllAccess(uint32_t processId);
+// WaitForSingleObject on a process handle: true when the process ended within timeoutMs.
+bool WaitForProcessEnd(Handle process, uint32_t timeoutMs);
+// CloseHandle of a process handle.
+bool CloseProcess(Handle process);
 
 }  // namespace platform
