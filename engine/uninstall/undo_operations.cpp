@@ -1,0 +1,134 @@
+#include "engine/uninstall/undo_operations.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/install/file_copy.h"
+#include "engine/install/registry_values.h"
+#include "engine/install/uninstall_entry.h"
+#include "engine/palm/conduits.h"
+#include "engine/palm/hotsync_control.h"
+#include "engine/project/project_loader.h"
+#include "engine/shell/engine_ui.h"
+#include "engine/uninstall/uninstall_state.h"
+#include "platform/platform.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char kClosePalmDesktopPrompt[] =
+    "Please close the PalmDesktop software and\nclick OK to continue or \nCancel to abort the "
+    "uninstallation";
+
+// The log writes numbers with "%d": a whole operand of digits, optionally after "-", read back
+// to the same 32 bits (a negative number modulo 2^32). Anything else is no number: the line
+// is refused rather than acted on with a guessed value.
+bool ReadLoggedNumber(const char* text, uint32_t* value) {
+  const char* cursor = text;
+  int32_t number = 0;
+  if (!ParseSignedNumber(&cursor, &number) || *cursor != '\0') return false;
+  *value = static_cast<uint32_t>(number);
+  return true;
+}
+
+char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether two paths name the same file as far as the text shows: equal without regard to
+// case. The installation writes the script's own line and its Uninstall command from the same
+// folder text, so the two agree letter for letter.
+bool SamePath(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (FoldCase(*a) != FoldCase(*b)) return false;
+  }
+  return *a == *b;
+}
+
+struct LineKind {
+  const char* prefix;
+  int (*undo)(const char* operand);
+};
+
+// Compared in this order; the first prefix that matches decides.
+constexpr LineKind kLineKinds[] = {
+    {kCopyFileLine, UndoCopyFile},
+    {kCreateFolderLine, UndoCreateFolder},
+    {kCreateShortcutLine, UndoCreateShortcut},
+    {kInstallConduitLine, UndoInstallConduit},
+    {kModifySharedLine, UndoModifyShared},
+    {kApplicationLine, UndoApplication},
+};
+
+}  // namespace
+
+const char* OperandOf(const char* line, const char* prefix) {
+  size_t length = std::strlen(prefix);
+  return std::strncmp(line, prefix, length) == 0 ? line + length : nullptr;
+}
+
+int ReplayLogLine(const char* line) {
+  for (const LineKind& kind : kLineKinds) {
+    const char* operand = OperandOf(line, kind.prefix);
+    if (operand == nullptr) continue;
+    return PathBuffer::Fits(operand) ? kind.undo(operand) : 0;
+  }
+  return 0;
+}
+
+int UndoCopyFile(const char* path) {
+  if (SamePath(path, UninstallScriptPath.c_str())) return 1;  // removed when the run succeeds
+  uint32_t count = 0;
+  if (GetSharedCount(path, &count)) return 1;
+  if (FileExists(path)) platform::RemoveFile(path);
+  return 1;
+}
+
+int UndoCreateFolder(const char* path) {
+  if (FileExists(path)) platform::RemoveFolder(path);
+  return 1;
+}
+
+int UndoCreateShortcut(const char* path) {
+  if (FileExists(path)) platform::RemoveFile(path);
+  return 1;
+}
+
+int UndoInstallConduit(const char* text) {
+  uint32_t creator = 0;
+  if (!ReadLoggedNumber(text, &creator)) return 0;
+  if (FindConduit(creator) != kConduitOk) return 1;  // gone already, or no key to look in
+  ConduitRemoved = true;
+  // Palm Desktop rewrites its conduit keys while it runs: it has to be closed first.
+  while (IsPalmDesktopRunning()) {
+    if (platform::ShowMessageBox(kClosePalmDesktopPrompt, kEngineCaption, platform::kMbOkCancel) !=
+        platform::kIdOk) {
+      return 0;
+    }
+  }
+  RemoveConduit(creator);
+  return 1;
+}
+
+int UndoModifyShared(const char* text) {
+  const char* bar = std::strchr(text, '|');
+  if (bar == nullptr || bar == text) return 0;  // no bar, or no path before it
+  PathBuffer path;
+  for (const char* c = text; c != bar; ++c) {
+    if (!path.AppendChar(*c)) return 0;
+  }
+  uint32_t amount = 0;
+  if (!ReadLoggedNumber(bar + 1, &amount)) return 0;
+  ModifySharedCount(path.c_str(), static_cast<int32_t>(0u - amount), 0);
+  return 1;
+}
+
+int UndoApplication(const char* name) {
+  if (*name == '\0') return 0;
+  OpenKey uninstall;
+  if (!uninstall.Open(platform::kLocalMachine, kUninstallKey)) return 0;
+  if (!platform::DeleteRegistrySubkey(uninstall.get(), name)) return 0;
+  UninstallCaption.Assign(name);
+  return 1;
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// Undoing one line of an installation log. Each operation takes the line's operand and
+// returns 1 when the change was undone or needed nothing, 0 on an error that must stop the
+// uninstall (a stopped uninstall can be run again: see uninstaller.h).
+#pragma once
+
+namespace engine {
+
+// The prefixes of the log's lines, as the installation writes them.
+inline constexpr const char kCopyFileLine[] = "CopyFile: ";
+inline constexpr const char kCreateFolderLine[] = "CreateFolder: ";
+inline constexpr const char kCreateShortcutLine[] = "CreateShortcut: ";
+inline constexpr const char kInstallConduitLine[] = "InstallConduit: ";
+inline constexpr const char kModifySharedLine[] = "ModifyShared: ";
+inline constexpr const char kApplicationLine[] = "Application: ";
+
+// What follows prefix at the start of line (compared case-sensitively), or nullptr.
+const char* OperandOf(const char* line, const char* prefix);
+
+// Undoes the line its prefix names. 0 for a line of no known kind, and for an operand longer
+// than 259 characters (no log line holds one; a path that long would have to be cut, and a
+// cut path names another file).
+int ReplayLogLine(const char* line);
+
+// Deletes the file unless it carries a shared-use count (of any value, 0 included) or is the
+// script being replayed; a missing file or a failed deletion is passed over.
+int UndoCopyFile(const char* path);
+// Removes the folder if it exists and is empty.
+int UndoCreateFolder(const char* path);
+// Deletes the link file if it exists.
+int UndoCreateShortcut(const char* path);
+// Unregisters the conduit whose Creator the text gives as a signed decimal number, once Palm
+// Desktop is closed. 0 when the user cancels the prompt to close it, or the text is no number.
+int UndoInstallConduit(const char* text);
+// Takes back an addition to a shared-use count: "path|amount", amount a signed decimal
+// number. 0 without a bar, for an empty path or one longer than 259 characters or an amount that is
+// no number.
+int UndoModifyShared(const char* text);
+// Removes the Uninstall entry of that name and makes the name the success message's caption.
+// 0 when the Uninstall key cannot be opened, the entry cannot be deleted, or the name is empty
+// (deleting an empty subkey name would delete the Uninstall key itself).
+int UndoApplication(const char* name);
+
+}  // namespace engine
