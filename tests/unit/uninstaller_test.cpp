@@ -1,0 +1,655 @@
+// The uninstaller on the simulated Windows: installations made through the engine's own
+// writers (copy, counts, folders, shortcut, conduit, log) and then removed by RunUninstall
+// with the command line the Uninstall entry holds.
+#include "engine/uninstall/uninstaller.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/install/file_copy.h"
+#include "engine/install/folders.h"
+#include "engine/install/install_log.h"
+#include "engine/install/install_state.h"
+#include "engine/install/uninstall_entry.h"
+#include "engine/palm/conduits.h"
+#include "engine/palm/palm_desktop.h"
+#include "engine/uninstall/undo_operations.h"
+#include "engine/uninstall/uninstall_state.h"
+#include "platform/sim/world.h"
+
+namespace {
+
+using namespace engine;
+using platform::kLocalMachine;
+
+constexpr char kName[] = "Dictionary 1.5 for PalmOS";
+constexpr char kPackage[] = "C:\\WINDOWS\\TEMP\\bks1A2B.TMP";
+constexpr char kWorkingLog[] = "C:\\WINDOWS\\TEMP\\bks1A2B.TMP\\install.log";
+constexpr char kProgramFiles[] = "C:\\Program Files";
+constexpr char kCompanyFolder[] = "C:\\Program Files\\Example";
+constexpr char kAppFolder[] = "C:\\Program Files\\Example\\Dictionary";
+constexpr char kScript[] = "C:\\Program Files\\Example\\Dictionary\\install.log";
+constexpr char kWords[] = "C:\\Program Files\\Example\\Dictionary\\words.txt";
+constexpr char kSystemFile[] = "C:\\WINDOWS\\SYSTEM\\dict.dll";
+constexpr char kComponentSystemFile[] = "C:\\WINDOWS\\SYSTEM\\tides.dll";
+constexpr char kPrograms[] = "C:\\WINDOWS\\Start Menu\\Programs";
+constexpr char kGroup[] = "C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS";
+constexpr char kLink[] = "C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS\\words.lnk";
+constexpr char kPalmFolder[] = "C:\\Palm";
+constexpr char kConduitFile[] = "C:\\Palm\\dictcond.dll";
+constexpr char kConduitKey[] = "ApplicationDictionary";
+constexpr uint32_t kCreator = 1684628340;  // "dict"
+constexpr char kUninstallCommand[] = "-uC:\\Program Files\\Example\\Dictionary\\install.log";
+
+const std::string kUninstallEntry = std::string(kUninstallKey) + "\\" + kName;
+
+sim::World& World() { return sim::TheWorld(); }
+sim::Registry& Registry() { return World().registry; }
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::string FileText(const std::string& path) {
+  const sim::FileRecord* file = World().Find(path);
+  return file != nullptr ? std::string(file->data.begin(), file->data.end()) : "<missing>";
+}
+
+std::optional<uint32_t> SharedCount(const std::string& path) {
+  uint32_t count = 0;
+  if (!GetSharedCount(path.c_str(), &count)) return std::nullopt;
+  return count;
+}
+
+bool HasConduit(uint32_t creator) { return FindConduit(creator) == kConduitOk; }
+
+// The state of a machine before the installation: Windows, Palm Desktop, the Uninstall and
+// SharedDLLs keys, and the package's files in the extraction folder.
+void PrepareMachine() {
+  for (const char* folder : {kProgramFiles, kPrograms, "C:\\WINDOWS\\SYSTEM", kPalmFolder}) {
+    World().AddDirectory(folder);
+  }
+  World().AddDirectory(kPackage);
+  for (const char* entry : {"00000002", "00000003", "00000004", "00000005"}) {
+    World().AddFile(std::string(kPackage) + "\\" + entry, Bytes(entry));
+  }
+  Registry().AddKey(kLocalMachine, kSharedCountKey);
+  Registry().AddKey(kLocalMachine, kUninstallKey);
+  Registry().AddKey(kPalmDesktopRoot, std::string(kPalmDesktopKey) + "\\" + kCoreSubkey);
+}
+
+std::string PackageFile(const char* entry) { return std::string(kPackage) + "\\" + entry; }
+
+ConduitRecord DictionaryConduit(uint32_t creator) {
+  ConduitRecord record;
+  record.Conduit.Assign("dictcond.dll");
+  record.Creator = creator;
+  record.Name.Assign("Dictionary");
+  return record;
+}
+
+// Names the script may carry after the root project's lines: a component's System file.
+struct InstallOptions {
+  uint32_t creator = kCreator;
+  bool componentSystemFile = false;
+};
+
+// The installation as the engine makes it: every change through its writer, which logs it,
+// in the order of the design's example, then the uninstall entry and the log copied into the
+// application folder.
+void Install(const InstallOptions& options = {}) {
+  OpenLog(kWorkingLog);
+  AppendLog("Application: %s", kName);
+  CopyFileChecked(PackageFile("00000002").c_str(), kSystemFile, kCopyIfNewer, nullptr, 1, 1);
+  ASSERT_EQ(CreateFolder(kAppFolder, 1), 1);
+  CopyFileChecked(PackageFile("00000003").c_str(), kWords, kCopyIfNewer, nullptr, 0, 1);
+  ASSERT_EQ(CreateFolder(kGroup, 1), 1);
+  ASSERT_TRUE(platform::InitializeCom());
+  CreateShortcut(kWords, "words.lnk", kGroup);
+  platform::UninitializeCom();
+  CopyFileChecked(PackageFile("00000004").c_str(), kConduitFile, kCopyIfNewer, nullptr, 0, 1);
+  ASSERT_EQ(InstallConduit(kConduitKey, DictionaryConduit(options.creator)), kConduitOk);
+  if (options.componentSystemFile) {
+    CopyFileChecked(PackageFile("00000005").c_str(), kComponentSystemFile, kCopyIfNewer, nullptr, 1,
+                    1);
+  }
+  AppendLog("CopyFile: %s", kScript);
+  Registry().SetString(kLocalMachine, kUninstallEntry, "DisplayName", kName);
+  ASSERT_TRUE(platform::CopyFileReplacing(kWorkingLog, kScript));
+  ASSERT_TRUE(World().Exists(kLink));
+}
+
+// The lines Install writes (without a component), each with its CR LF.
+const std::vector<std::string> kScriptLines = {
+    "Application: Dictionary 1.5 for PalmOS",
+    "CopyFile: C:\\WINDOWS\\SYSTEM\\dict.dll",
+    "ModifyShared: C:\\WINDOWS\\SYSTEM\\dict.dll|1",
+    "CreateFolder: C:\\Program Files\\Example",
+    "CreateFolder: C:\\Program Files\\Example\\Dictionary",
+    "CopyFile: C:\\Program Files\\Example\\Dictionary\\words.txt",
+    "CreateFolder: C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS",
+    "CreateShortcut: C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS\\words.lnk",
+    "CopyFile: C:\\Palm\\dictcond.dll",
+    "InstallConduit: 1684628340",
+    "CopyFile: C:\\Program Files\\Example\\Dictionary\\install.log",
+};
+
+std::string Joined(const std::vector<std::string>& lines, const std::string& separator) {
+  std::string text;
+  for (const std::string& line : lines) text += line + separator;
+  return text;
+}
+
+std::string WithoutLastEnd(std::string text) {
+  text.erase(text.find_last_not_of("\r\n") + 1);
+  return text;
+}
+
+void WriteScript(const std::string& text) {
+  World().Erase(kScript);
+  ASSERT_TRUE(World().AddFile(kScript, Bytes(text)));
+}
+
+class UninstallerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim::Reset();
+    ResetInstallState();
+    ResetUninstallState();
+    PrepareMachine();
+  }
+  void TearDown() override { ExpectNothingLeftOpen(); }
+
+  static void ExpectNothingLeftOpen() {
+    EXPECT_EQ(World().OpenHandleCount(), 0u) << testing::PrintToString(World().OpenHandlePaths());
+    EXPECT_EQ(Registry().OpenKeyCount(), 0u) << testing::PrintToString(Registry().OpenKeyPaths());
+    EXPECT_EQ(World().LiveAllocationCount(), 0u);
+    EXPECT_TRUE(World().shellLinks.empty());
+  }
+  // Between the cases of a table: what the last one left open, then a fresh machine.
+  void NextCase() {
+    ExpectNothingLeftOpen();
+    SetUp();
+  }
+
+  static int Uninstall(const char* commandLine = kUninstallCommand) {
+    World().messageBoxes.clear();
+    return RunUninstall(commandLine);
+  }
+
+  // The one message of a run.
+  static void ExpectOnlyMessage(const std::string& text, const std::string& caption,
+                                uint32_t style) {
+    ASSERT_EQ(World().messageBoxes.size(), 1u);
+    EXPECT_EQ(World().messageBoxes[0].text, text);
+    EXPECT_EQ(World().messageBoxes[0].caption, caption);
+    EXPECT_EQ(World().messageBoxes[0].style, style);
+  }
+  static void ExpectError(const char* text) {
+    ExpectOnlyMessage(text, "Error", platform::kMbOk | platform::kMbIconStop);
+  }
+  static void ExpectSuccess() {
+    ExpectOnlyMessage("The application was uninstalled successfully", kName, platform::kMbOk);
+  }
+
+  // Nothing of the installation is left but what stays by design: the System file with its
+  // count back at 0, the extraction folder with its working log.
+  static void ExpectEverythingUndone() {
+    for (const char* gone :
+         {kScript, kWords, kAppFolder, kCompanyFolder, kLink, kGroup, kConduitFile}) {
+      EXPECT_FALSE(World().Exists(gone)) << gone;
+    }
+    EXPECT_TRUE(World().Exists(kProgramFiles));
+    EXPECT_TRUE(World().Exists(kPrograms));
+    EXPECT_TRUE(World().Exists(kSystemFile));
+    EXPECT_EQ(SharedCount(kSystemFile), 0u);
+    EXPECT_FALSE(HasConduit(kCreator));
+    EXPECT_FALSE(Registry().HasKey(kLocalMachine, kUninstallEntry));
+    EXPECT_TRUE(Registry().HasKey(kLocalMachine, kUninstallKey));
+    EXPECT_TRUE(World().Exists(kWorkingLog));
+  }
+};
+
+// ---- the request ----------------------------------------------------------------------
+
+TEST_F(UninstallerTest, OnlyALowerCaseDashUWithAPathIsARequest) {
+  const char* notRequests[] = {"",
+                               "-",
+                               "-u",
+                               "-U",
+                               "-UC:\\x\\install.log",
+                               "x-uC:\\a.log",
+                               " -uC:\\a.log",
+                               "u-C:\\a.log",
+                               "/uC:\\a.log"};
+  for (const char* commandLine : notRequests) {
+    SCOPED_TRACE(commandLine);
+    EXPECT_EQ(Uninstall(commandLine), 0);
+    EXPECT_TRUE(World().messageBoxes.empty());
+  }
+}
+
+TEST_F(UninstallerTest, ThePathIsTheRestOfTheLineWithItsBlanks) {
+  Install();
+  EXPECT_EQ(Uninstall("-uC:\\Program Files\\Example\\Dictionary\\install.log"), 1);
+  ExpectSuccess();
+  ExpectEverythingUndone();
+}
+
+TEST_F(UninstallerTest, QuotesBelongToThePath) {
+  Install();
+  EXPECT_EQ(Uninstall("-u\"C:\\Program Files\\Example\\Dictionary\\install.log\""), 1);
+  ExpectError("The specified uninstall script does not exist");
+  EXPECT_EQ(FileText(kScript), Joined(kScriptLines, "\r\n"));
+  EXPECT_TRUE(World().Exists(kWords));
+}
+
+TEST_F(UninstallerTest, AScriptThatCannotBeOpenedIsReportedMissing) {
+  struct Case {
+    const char* label;
+    void (*setUp)();
+    const char* commandLine;
+  };
+  const Case cases[] = {
+      {"missing", [] {}, "-uC:\\Program Files\\Example\\Dictionary\\uninstall.log"},
+      {"held open elsewhere", [] { World().Find(kScript)->heldOpenByOtherProgram = true; },
+       kUninstallCommand},
+      {"open fails", [] { World().FailOnPath(sim::Op::kOpenInputFileExclusive, kScript); },
+       kUninstallCommand},
+      {"path over 259 characters", [] {}, nullptr},  // filled below
+  };
+  std::string longRequest = "-u" + std::string(kAppFolder) + "\\" + std::string(230, 'x');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    NextCase();
+    Install();
+    c.setUp();
+    EXPECT_EQ(Uninstall(c.commandLine != nullptr ? c.commandLine : longRequest.c_str()), 1);
+    ExpectError("The specified uninstall script does not exist");
+    EXPECT_TRUE(World().Exists(kWords));
+    EXPECT_TRUE(HasConduit(kCreator));
+    EXPECT_EQ(SharedCount(kSystemFile), 1u);
+  }
+}
+
+TEST_F(UninstallerTest, AnEmptyScriptEndsSilently) {
+  World().AddDirectory(kAppFolder);
+  WriteScript("");
+  EXPECT_EQ(Uninstall(), 1);
+  EXPECT_TRUE(World().messageBoxes.empty());
+  EXPECT_TRUE(World().Exists(kScript));
+}
+
+// A script that cannot be read whole is not acted on: a cut last line could name another file.
+TEST_F(UninstallerTest, AScriptThatCannotBeReadChangesNothing) {
+  const sim::Op faults[] = {sim::Op::kQueryFileSize, sim::Op::kReadBytes, sim::Op::kAllocateMemory};
+  for (sim::Op fault : faults) {
+    SCOPED_TRACE(sim::OpName(fault));
+    NextCase();
+    Install();
+    World().FailCall(fault, World().CallCount(fault) + 1);
+    EXPECT_EQ(Uninstall(), 1);
+    ExpectError("Error during uninstall");
+    EXPECT_EQ(FileText(kScript), Joined(kScriptLines, "\r\n"));
+    EXPECT_TRUE(World().Exists(kWords));
+    EXPECT_EQ(SharedCount(kSystemFile), 1u);
+  }
+}
+
+TEST_F(UninstallerTest, ShortReadsAreContinued) {
+  Install();
+  World().Find(kScript)->readLimit = 7;
+  EXPECT_EQ(Uninstall(), 1);
+  ExpectSuccess();
+  ExpectEverythingUndone();
+}
+
+// ---- lines ----------------------------------------------------------------------------
+
+TEST_F(UninstallerTest, AnyRunOfCrAndLfSeparatesLines) {
+  struct Case {
+    const char* label;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"CR LF", Joined(kScriptLines, "\r\n")},
+      {"LF", Joined(kScriptLines, "\n")},
+      {"CR", Joined(kScriptLines, "\r")},
+      {"blank lines", "\r\n\n" + Joined(kScriptLines, "\r\n\r\n\n")},
+      {"mixed, nothing after the last", WithoutLastEnd(Joined(kScriptLines, "\n\r\r\n"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    NextCase();
+    Install();
+    WriteScript(c.text);
+    EXPECT_EQ(Uninstall(), 1);
+    ExpectSuccess();
+    ExpectEverythingUndone();
+  }
+}
+
+// Undone in the script's order backwards: the Uninstall entry last, so it is gone only once
+// everything else is.
+TEST_F(UninstallerTest, TheSuccessMessageIsCaptionedWithTheEntrysName) {
+  Install();
+  EXPECT_EQ(Uninstall(), 1);
+  ExpectSuccess();
+  EXPECT_STREQ(UninstallCaption.c_str(), kName);
+  ExpectEverythingUndone();
+}
+
+// Lines the uninstaller cannot undo stop it there: the lines below are undone, the lines
+// above are not, and the script keeps exactly the lines up to the failing one.
+TEST_F(UninstallerTest, ALineThatCannotBeUndoneStopsTheRunThere) {
+  const std::string longPath = std::string(kAppFolder) + "\\" + std::string(260, 'p');
+  const char* badLines[] = {
+      "Uninstall: C:\\Program Files\\Example\\Dictionary\\words.txt",  // no such kind
+      "copyFile: C:\\Program Files\\Example\\Dictionary\\words.txt",   // prefixes keep case
+      "CopyFile:C:\\Program Files\\Example\\Dictionary\\words.txt",    // blank missing
+      "ModifyShared: C:\\WINDOWS\\SYSTEM\\dict.dll 1",                 // no bar
+      "ModifyShared: |1",                                              // no path
+      "ModifyShared: C:\\WINDOWS\\SYSTEM\\dict.dll|one",               // no number
+      "ModifyShared: C:\\WINDOWS\\SYSTEM\\dict.dll|1x",
+      "ModifyShared: C:\\WINDOWS\\SYSTEM\\dict.dll|1,1",
+      "InstallConduit: dict",
+      "InstallConduit: ",
+      "Application: ",
+      "",  // the over-long operand, below
+  };
+  for (const char* bad : badLines) {
+    std::string badLine = *bad != '\0' ? bad : "CopyFile: " + longPath;
+    SCOPED_TRACE(badLine);
+    NextCase();
+    Install();
+    // Between the shortcut and the conduit file: the conduit goes, the shortcut stays.
+    std::vector<std::string> lines = kScriptLines;
+    lines.insert(lines.begin() + 8, badLine);
+    WriteScript(Joined(lines, "\r\n"));
+
+    EXPECT_EQ(Uninstall(), 1);
+    ExpectError("Error during uninstall");
+    EXPECT_FALSE(HasConduit(kCreator));
+    EXPECT_FALSE(World().Exists(kConduitFile));
+    EXPECT_TRUE(World().Exists(kLink));
+    EXPECT_EQ(SharedCount(kSystemFile), 1u);
+    EXPECT_TRUE(Registry().HasKey(kLocalMachine, kUninstallEntry));
+    std::vector<std::string> kept(lines.begin(), lines.begin() + 9);
+    EXPECT_EQ(FileText(kScript), Joined(kept, "\r\n"));
+  }
+}
+
+TEST_F(UninstallerTest, ALineOfTheLongestOperandIsUndone) {
+  std::string folder =
+      std::string(kAppFolder) + "\\" + std::string(259 - std::string(kAppFolder).size() - 1, 'f');
+  ASSERT_EQ(folder.size(), 259u);
+  World().AddDirectory(folder);
+  EXPECT_EQ(ReplayLogLine(("CreateFolder: " + folder).c_str()), 1);
+  EXPECT_FALSE(World().Exists(folder));
+}
+
+// ---- the undo operations ----------------------------------------------------------------
+
+TEST_F(UninstallerTest, ACopiedFileIsDeletedUnlessItCarriesACount) {
+  struct Case {
+    const char* label;
+    std::optional<uint32_t> count;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"no count", std::nullopt, false},
+      {"count 0", 0u, true},
+      {"count 2", 2u, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    NextCase();
+    World().AddFile(kSystemFile, Bytes("dll"));
+    if (c.count) Registry().SetDword(kLocalMachine, kSharedCountKey, kSystemFile, *c.count);
+    EXPECT_EQ(UndoCopyFile(kSystemFile), 1);
+    EXPECT_EQ(World().Exists(kSystemFile), c.stays);
+    EXPECT_EQ(SharedCount(kSystemFile), c.count);
+  }
+  NextCase();
+  EXPECT_EQ(UndoCopyFile(kSystemFile), 1);  // missing: passed over
+  World().AddFile(kSystemFile, Bytes("dll"), sim::kAttrReadOnly);
+  EXPECT_EQ(UndoCopyFile(kSystemFile), 1);  // cannot be deleted: passed over
+  EXPECT_TRUE(World().Exists(kSystemFile));
+}
+
+TEST_F(UninstallerTest, FoldersAndShortcutsThatAreMissingOrInUseArePassedOver) {
+  World().AddDirectory(kGroup);
+  World().AddFile(kLink, Bytes("link"));
+  World().Find(kLink)->heldOpenByOtherProgram = true;
+  EXPECT_EQ(UndoCreateShortcut(kLink), 1);
+  EXPECT_EQ(UndoCreateFolder(kGroup), 1);
+  EXPECT_TRUE(World().Exists(kGroup));  // not empty
+  World().Find(kLink)->heldOpenByOtherProgram = false;
+  EXPECT_EQ(UndoCreateShortcut(kLink), 1);
+  EXPECT_EQ(UndoCreateFolder(kGroup), 1);
+  EXPECT_FALSE(World().Exists(kGroup));
+  EXPECT_EQ(UndoCreateShortcut(kLink), 1);
+  EXPECT_EQ(UndoCreateFolder(kGroup), 1);
+}
+
+// A System file's count goes back to where the installation found it; the file stays.
+TEST_F(UninstallerTest, ASharedCountGoesBackToWhatItWas) {
+  struct Case {
+    const char* label;
+    bool existed;
+    std::optional<uint32_t> before;
+    uint32_t installed;
+    uint32_t after;
+  };
+  const Case cases[] = {
+      {"new file", false, std::nullopt, 1, 0},
+      {"existing file without a count", true, std::nullopt, 2, 1},
+      {"count 3", true, 3u, 4, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    NextCase();
+    if (c.existed) World().AddFile(kSystemFile, Bytes("older"));
+    if (c.before) Registry().SetDword(kLocalMachine, kSharedCountKey, kSystemFile, *c.before);
+    Install();
+    ASSERT_EQ(SharedCount(kSystemFile), c.installed);
+    EXPECT_EQ(Uninstall(), 1);
+    ExpectSuccess();
+    EXPECT_EQ(SharedCount(kSystemFile), c.after);
+    EXPECT_TRUE(World().Exists(kSystemFile));
+  }
+}
+
+TEST_F(UninstallerTest, AnAmountIsReadBackToTheSame32Bits) {
+  Registry().SetDword(kLocalMachine, kSharedCountKey, kSystemFile, 10);
+  EXPECT_EQ(UndoModifyShared("C:\\WINDOWS\\SYSTEM\\dict.dll|3"), 1);
+  EXPECT_EQ(SharedCount(kSystemFile), 7u);
+  EXPECT_EQ(UndoModifyShared("C:\\WINDOWS\\SYSTEM\\dict.dll|-2"), 1);
+  EXPECT_EQ(SharedCount(kSystemFile), 9u);
+  EXPECT_EQ(UndoModifyShared("C:\\WINDOWS\\SYSTEM\\dict.dll|-2147483648"), 1);
+  EXPECT_EQ(SharedCount(kSystemFile), 9u + 0x80000000u);
+  // Only the first bar splits: a path cannot hold one, so the rest is no number.
+  EXPECT_EQ(UndoModifyShared("C:\\WINDOWS\\SYSTEM\\dict.dll|1|1"), 0);
+}
+
+TEST_F(UninstallerTest, AFolderHoldingOtherFilesStays) {
+  Install();
+  World().AddFile(std::string(kAppFolder) + "\\notes.txt", Bytes("mine"));
+  EXPECT_EQ(Uninstall(), 1);
+  ExpectSuccess();
+  EXPECT_TRUE(World().Exists(std::string(kAppFolder) + "\\notes.txt"));
+  EXPECT_TRUE(World().Exists(kCompanyFolder));
+  EXPECT_FALSE(World().Exists(kScript));
+  EXPECT_FALSE(World().Exists(kWords));
+  EXPECT_FALSE(World().Exists(kGroup));
+}
+
+TEST_F(UninstallerTest, AConduitWithANegativeCreatorIsRemoved) {
+  Install({.creator = 0xFFFFFFFF});
+  EXPECT_NE(FileText(kScript).find("InstallConduit: -1\r\n"), std::string::npos);
+  EXPECT_EQ(Uninstall(), 1);
+  ExpectSuccess();
+  EXPECT_FALSE(HasConduit(0xFFFFFFFF));
+  EXPECT_TRUE(ConduitRemoved);
+}
+
+TEST_F(UninstallerTest, AConduitRemovedByHandIsPassedOver) {
+  Install();
+  ASSERT_EQ(RemoveConduit(kCreator), kConduitOk);
+  EXPECT_EQ(Uninstall(), 1);
+  ExpectSuccess();
+  EXPECT_FALSE(ConduitRemoved);
+  ExpectEverythingUndone();
+}
+
+TEST_F(UninstallerTest, AnEntryRemovedByHandStopsTheRunAtItsLineAfterEverythingElse) {
+  Install();
+  ASSERT_EQ(Registry().DeleteKey(kLocalMachine, kUninstallEntry.c_str()), platform::kRegOk);
+  EXPECT_EQ(Uninstall(), 1);
+  ExpectError("Error during uninstall");
+  EXPECT_FALSE(World().Exists(kWords));
+  EXPECT_FALSE(World().Exists(kGroup));
+  EXPECT_FALSE(HasConduit(kCreator));
+  EXPECT_EQ(SharedCount(kSystemFile), 0u);
+  EXPECT_STREQ(UninstallCaption.c_str(), "");
+  // What is left to do: the entry, and the folders the script itself still fills.
+  EXPECT_EQ(FileText(kScript),
+            "Application: Dictionary 1.5 for PalmOS\r\n"
+            "CreateFolder: C:\\Program Files\\Example\r\n"
+            "CreateFolder: C:\\Program Files\\Example\\Dictionary\r\n");
+}
+
+// ---- the mend: a stopped run can be finished ---------------------------------------------
+
+// The Uninstall key refuses the uninstaller (a user without the right to change it): all else
+// is undone. Run again once it may, the uninstall finishes: no count is taken back twice,
+// and the script and the folders it kept go.
+TEST_F(UninstallerTest, AStoppedRunIsFinishedByTheNextWithoutUndoingAnyLineTwice) {
+  Install({.componentSystemFile = true});
+  Registry().RefuseFullAccess(kLocalMachine, kUninstallKey);
+  EXPECT_EQ(Uninstall(), 1);
+  ExpectError("Error during uninstall");
+  EXPECT_EQ(SharedCount(kSystemFile), 0u);
+  EXPECT_EQ(SharedCount(kComponentSystemFile), 0u);
+  EXPECT_FALSE(World().Exists(kWords));
+  EXPECT_TRUE(World().Exists(kAppFolder));
+
+  Registry().FindKey(kLocalMachine, kUninstallKey)->refusesFullAccess = false;
+  EXPECT_EQ(Uninstall(), 1);
+  ExpectSuccess();
+  ExpectEverythingUndone();
+  EXPECT_EQ(SharedCount(kComponentSystemFile), 0u);
+}
+
+// When the script cannot be cut down to the lines still to undo, it is deleted as a whole run
+// would have: a later run then reports it missing instead of undoing lines a second time.
+TEST_F(UninstallerTest, AScriptThatCannotBeRewrittenIsNeverLeftToUndoALineTwice) {
+  struct Case {
+    const char* label;
+    std::vector<sim::Op> faults;  // every call on the script's path fails
+    const char* left;             // what the script holds afterwards; nullptr: deleted
+  };
+  const std::string whole = Joined(kScriptLines, "\r\n");
+  const Case cases[] = {
+      {"cannot be created", {sim::Op::kCreateOutputFile}, nullptr},
+      {"cannot be written", {sim::Op::kWriteBytes}, nullptr},
+      {"cannot be written or deleted", {sim::Op::kWriteBytes, sim::Op::kRemoveFile}, ""},
+      // Nothing can change it: it stays as read, as it would have without the uninstaller.
+      {"cannot be created or deleted",
+       {sim::Op::kCreateOutputFile, sim::Op::kRemoveFile},
+       whole.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    NextCase();
+    Install();
+    Registry().RefuseFullAccess(kLocalMachine, kUninstallKey);
+    for (sim::Op fault : c.faults) World().FailOnPath(fault, kScript);
+    EXPECT_EQ(Uninstall(), 1);
+    ExpectError("Error during uninstall");
+    if (c.left == nullptr) {
+      EXPECT_FALSE(World().Exists(kScript));
+    } else {
+      EXPECT_EQ(FileText(kScript), c.left);
+    }
+  }
+}
+
+TEST_F(UninstallerTest, AScriptThatCannotBeDeletedAfterASuccessIsEmptied) {
+  Install();
+  World().FailOnPath(sim::Op::kRemoveFile, kScript);
+  EXPECT_EQ(Uninstall(), 1);
+  ExpectSuccess();
+  EXPECT_EQ(FileText(kScript), "");
+  EXPECT_EQ(Uninstall(), 1);
+  EXPECT_TRUE(World().messageBoxes.empty());
+  EXPECT_EQ(SharedCount(kSystemFile), 0u);
+}
+
+// The lines of a script, without their ends.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+// A script left by a stopped run: the first lines of the installation's script, up to the one
+// that stopped it, then only "CreateFolder: " lines.
+void ExpectOnlyLinesNotYetUndone(const std::vector<std::string>& installed,
+                                 const std::vector<std::string>& left) {
+  size_t same = 0;
+  while (same < left.size() && same < installed.size() && left[same] == installed[same]) ++same;
+  EXPECT_GT(same, 0u);
+  for (size_t i = same; i < left.size(); ++i) {
+    EXPECT_EQ(left[i].rfind("CreateFolder: ", 0), 0u) << left[i];
+  }
+}
+
+// Every platform call of an uninstall made to fail in turn: nothing is left open, one message
+// ends the run, a script left behind holds only lines not yet undone, and a second run on it
+// never takes a count back twice.
+TEST_F(UninstallerTest, NoFailingCallLeavesAnythingOpenOrUndoesALineTwice) {
+  constexpr int kOps = static_cast<int>(sim::Op::kCount);
+  Install({.componentSystemFile = true});
+  const std::vector<std::string> installed = LinesOf(FileText(kScript));
+  int callsOfRun[kOps];
+  for (int op = 0; op < kOps; ++op) callsOfRun[op] = -World().CallCount(sim::Op(op));
+  Uninstall();
+  for (int op = 0; op < kOps; ++op) callsOfRun[op] += World().CallCount(sim::Op(op));
+
+  int runs = 0;
+  for (int op = 0; op < kOps; ++op) {
+    for (int nth = 1; nth <= callsOfRun[op]; ++nth, ++runs) {
+      sim::Op fault = sim::Op(op);
+      SCOPED_TRACE(std::string(sim::OpName(fault)) + " #" + std::to_string(nth));
+      NextCase();
+      Install({.componentSystemFile = true});
+      World().FailCall(fault, World().CallCount(fault) + nth);
+      EXPECT_EQ(Uninstall(), 1);
+      ASSERT_EQ(World().messageBoxes.size(), 1u);
+      ExpectNothingLeftOpen();
+      if (World().messageBoxes[0].text == kUninstallFailedText && World().Exists(kScript)) {
+        ExpectOnlyLinesNotYetUndone(installed, LinesOf(FileText(kScript)));
+      }
+      Uninstall();
+      // A count whose read fails counts as missing (the count rule of the installation
+      // services), and one subtraction from it wraps: that is the only way below 0.
+      bool countMisread = fault == sim::Op::kQueryRegistryValue;
+      for (const char* shared : {kSystemFile, kComponentSystemFile}) {
+        std::optional<uint32_t> count = SharedCount(shared);
+        EXPECT_TRUE(count == 0u || count == 1u || (countMisread && count == 0xFFFFFFFFu))
+            << shared << " " << count.value_or(99);
+      }
+    }
+  }
+  EXPECT_GT(runs, 50);  // the sweep reached the calls of a whole run
+}
+
+}  // namespace
