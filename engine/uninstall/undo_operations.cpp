@@ -5,7 +5,7 @@
 
 #include "engine/install/file_copy.h"
 #include "engine/install/registry_values.h"
-#include "engine/install/uninstall_entry.h"
+#include "engine/install/uninstall_registration.h"
 #include "engine/palm/conduits.h"
 #include "engine/palm/hotsync_control.h"
 #include "engine/project/project_loader.h"

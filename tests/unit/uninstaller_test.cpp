@@ -14,7 +14,7 @@
 #include "engine/install/folders.h"
 #include "engine/install/install_log.h"
 #include "engine/install/install_state.h"
-#include "engine/install/uninstall_entry.h"
+#include "engine/install/uninstall_registration.h"
 #include "engine/palm/conduits.h"
 #include "engine/palm/palm_desktop.h"
 #include "engine/uninstall/undo_operations.h"
