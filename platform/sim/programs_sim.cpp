@@ -107,7 +107,8 @@ uint32_t WindowProcessId(Window window) {
   return found ? found->processId : 0;
 }
 
-// A process that has ended cannot be opened (nobody else holds it open here).
+// A process that has ended cannot be opened. (The real system keeps it openable a short while,
+// as ended; nothing relies on that.)
 Handle OpenProcessAllAccess(uint32_t processId) {
   World& world = TheWorld();
   if (world.Fails(Op::kOpenProcess, ProgramOf(processId))) return kNoHandle;
