@@ -30,6 +30,17 @@ class HotSyncControlTest : public ::testing::Test {
   }
 
   static sim::Programs& Programs() { return sim::TheWorld().programs; }
+
+  // The one message sent: to a window of the class, with lParam 0 and the bounded wait.
+  static void ExpectOneMessage(const char* windowClass, uint32_t message, uintptr_t wParam) {
+    ASSERT_EQ(Programs().sent.size(), 1u);
+    const sim::SentMessage& sent = Programs().sent[0];
+    EXPECT_EQ(sent.windowClass, windowClass);
+    EXPECT_EQ(sent.message, message);
+    EXPECT_EQ(sent.wParam, wParam);
+    EXPECT_EQ(sent.lParam, 0);
+    EXPECT_EQ(sent.timeoutMs, kProgramReplyTimeoutMs);
+  }
 };
 
 // ---- IsPalmDesktopRunning -------------------------------------------------------------------
@@ -69,14 +80,10 @@ TEST_F(HotSyncControlTest, PalmDesktopRunsWhenItsWindowAnswersOrDoesNotAnswerInT
     if (c.running) RunPalmDesktop(c.reply);
     EXPECT_EQ(IsPalmDesktopRunning(), c.expected);
     EXPECT_EQ(Programs().nowMs, c.heldMs);
-    ASSERT_EQ(Programs().sent.size(), c.running ? 1u : 0u);
     if (c.running) {
-      const sim::SentMessage& sent = Programs().sent[0];
-      EXPECT_EQ(sent.windowClass, kPalmDesktopWindowClass);
-      EXPECT_EQ(sent.message, kPalmDesktopMessage);
-      EXPECT_EQ(sent.wParam, kPalmDesktopMessageWParam);
-      EXPECT_EQ(sent.lParam, 0);
-      EXPECT_EQ(sent.timeoutMs, kProgramReplyTimeoutMs);
+      ExpectOneMessage(kPalmDesktopWindowClass, kPalmDesktopMessage, kPalmDesktopMessageWParam);
+    } else {
+      EXPECT_TRUE(Programs().sent.empty());
     }
     ExpectNothingOpen();
   }
@@ -91,13 +98,8 @@ TEST_F(HotSyncControlTest, RestartStopsHotSyncManagerAndStartsANewInstance) {
 
   EXPECT_EQ(RestartHotSyncManager(), kPalmOk);
 
-  ASSERT_EQ(Programs().sent.size(), 1u);
-  const sim::SentMessage& sent = Programs().sent[0];
-  EXPECT_EQ(sent.windowClass, kHotSyncManagerWindowClass);
-  EXPECT_EQ(sent.message, kHotSyncManagerMessage);
-  EXPECT_EQ(sent.wParam, kHotSyncManagerMessageWParam);
-  EXPECT_EQ(sent.lParam, 0);
-  EXPECT_EQ(sent.timeoutMs, kProgramReplyTimeoutMs);
+  ExpectOneMessage(kHotSyncManagerWindowClass, kHotSyncManagerMessage,
+                   kHotSyncManagerMessageWParam);
   EXPECT_EQ(Programs().nowMs, 100u);  // the engine waited exactly until the old one ended
 
   const auto& started = sim::TheWorld().startedPrograms;
