@@ -33,6 +33,10 @@ class Writer {
     }
   }
   bool cut() const { return cut_; }
+  void Refuse() {
+    length_ = 0;
+    cut_ = true;
+  }
 
  private:
   char* buffer_;
@@ -60,8 +64,8 @@ bool FormatTextList(char* buffer, size_t capacity, const char* format, const For
       continue;
     }
     if (conversion != 's' && conversion != 'd' && conversion != 'u') {
-      out.Put('%');  // an unknown conversion, or a lone '%' at the end, prints as written
-      continue;
+      out.Refuse();  // a conversion we do not know must not turn into text silently
+      return false;
     }
     ++p;
     if (next >= count) continue;

@@ -25,8 +25,9 @@ struct FormatArg {
 };
 
 // Formats into buffer of capacity bytes (capacity >= 1), always terminated, cut when the text
-// does not fit. A conversion without an operand left prints nothing; an unknown one prints as
-// written. False when the text was cut.
+// does not fit. A conversion without an operand left prints nothing. A format with any other
+// conversion (or a lone '%' at its end) is refused: the buffer is left empty. False when the
+// text was cut or refused.
 bool FormatTextList(char* buffer, size_t capacity, const char* format, const FormatArg* args,
                     size_t count);
 

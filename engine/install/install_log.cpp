@@ -22,6 +22,7 @@ void AppendLogList(const char* format, const FormatArg* args, size_t count) {
   FixedString<kMaxLineCharacters + 3> line;  // the text, CR LF and the NUL
   FormatTextList(line.buffer(), kMaxLineCharacters + 1, format, args, count);
   line.Adopt();
+  if (line.empty()) return;  // a refused format: every line has at least its kind word
   line.Append("\r\n");
 
   platform::Handle file = platform::OpenExistingOutputFile(LogPath.c_str());

@@ -4,10 +4,12 @@ namespace engine {
 
 PathBuffer LogPath;
 PathBuffer InstallDirOverride;
+PathBuffer MainProgramGroup;
 
 void ResetInstallState() {
   LogPath.Clear();
   InstallDirOverride.Clear();
+  MainProgramGroup.Clear();
 }
 
 }  // namespace engine

@@ -9,8 +9,11 @@ namespace engine {
 extern PathBuffer LogPath;
 // The application folder chosen on the Destination page; empty: none chosen.
 extern PathBuffer InstallDirOverride;
+// The root project's program group, where the shortcuts of the main folders go; set by
+// InstallDesktop.
+extern PathBuffer MainProgramGroup;
 
-// Both empty again, as at engine start.
+// All empty again, as at engine start.
 void ResetInstallState();
 
 }  // namespace engine

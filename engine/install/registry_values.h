@@ -15,11 +15,20 @@ class OpenKey {
   OpenKey() = default;
   OpenKey(const OpenKey&) = delete;
   OpenKey& operator=(const OpenKey&) = delete;
-  ~OpenKey() {
-    if (key_ != nullptr) platform::CloseRegistryKey(key_);
-  }
+  ~OpenKey() { Close(); }
+  // Each closes the key held before.
   bool Open(platform::RegistryKey parent, const char* subkey) {
+    Close();
     return platform::OpenRegistryKey(parent, subkey, &key_) || (key_ = nullptr, false);
+  }
+  // Opens the key, creating it (and missing parents) when it does not exist.
+  bool Create(platform::RegistryKey parent, const char* subkey) {
+    Close();
+    return platform::CreateRegistryKey(parent, subkey, &key_) || (key_ = nullptr, false);
+  }
+  void Close() {
+    if (key_ != nullptr) platform::CloseRegistryKey(key_);
+    key_ = nullptr;
   }
   platform::RegistryKey get() const { return key_; }
 

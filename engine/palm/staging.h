@@ -9,8 +9,9 @@ namespace engine {
 // Copies source into the Install folder of list->users[userIndex], under destinationName when
 // given (else the source's own name), replacing a waiting file of that name, and writes the
 // user's Install flag. kPalmOk, kPalmNoDesktopKey, kPalmNoDesktopPath, kPalmBadArguments
-// (also for a user whose folder is unusable, and for a target path of more than 259
-// characters: nothing is made or copied then), kPalmNoHotSyncManagerKey, kPalmNotStaged or
+// (also for a user IsUsableUser refuses: nothing is opened or written then),
+// kPalmNoHotSyncManagerKey, kPalmNotStaged (also when the Install folder or the staged
+// file's path would pass 259 characters: nothing is made or copied then) or
 // kPalmInstallFlagNotSet. Nothing is logged: staged files stay after an uninstall.
 PalmStatus StageHandheldFile(const UserList* list, int32_t userIndex, const char* source,
                              const char* destinationName);

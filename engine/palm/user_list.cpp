@@ -9,6 +9,8 @@
 
 namespace engine {
 
+UserList gUserList;
+
 namespace {
 
 // The engine-wide texts of GetHotSyncPath and GetHotSyncDirectory.

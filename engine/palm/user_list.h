@@ -42,6 +42,10 @@ struct UserList {
   }
 };
 
+// The engine's HotSync users: read once at start-up when there are handheld files to stage;
+// the Users page sets their selected flags, the staging walk reads them.
+extern UserList gUserList;
+
 // Finds Palm Desktop through the registry and reads its users.dat. On kPalmOk *list holds
 // the new list (every usable user selected); it is the caller's from then on. On any other
 // status *list is left as it was and nothing stays allocated or open.

@@ -96,6 +96,21 @@ struct DesktopFile {
   int32_t SelfRegister = 0;             // meaningful for SelfRegistering only
 };
 
+// Appends the name a package entry is extracted under, as "%08d" writes the entry number: at
+// least eight digits, the sign of a negative number taking one of the places ("-0000001").
+// False when it did not fit (what fitted stays).
+template <size_t N>
+bool AppendEntryFileName(FixedString<N>* out, int32_t entryNumber) {
+  uint32_t magnitude = static_cast<uint32_t>(entryNumber);
+  int digits = 8;
+  if (entryNumber < 0) {
+    if (!out->AppendChar('-')) return false;
+    magnitude = 0u - magnitude;
+    digits = 7;
+  }
+  return out->AppendDecimal(magnitude, digits);
+}
+
 // Names Files[Section][Index]; a negative Index names nothing.
 struct FileRef {
   int32_t Index = -1;

@@ -262,14 +262,7 @@ bool FormSubProjectPath(const char* path, int32_t entryNumber, PathBuffer* subPa
   for (size_t i = 0; i < directoryLength; ++i) {
     if (!subPath->AppendChar(path[i])) return false;
   }
-  uint32_t magnitude = static_cast<uint32_t>(entryNumber);
-  int digits = 8;
-  if (entryNumber < 0) {  // as "%08d" writes it: the sign takes one of the eight places
-    if (!subPath->AppendChar('-')) return false;
-    magnitude = 0u - magnitude;
-    digits = 7;
-  }
-  return subPath->AppendDecimal(magnitude, digits);
+  return AppendEntryFileName(subPath, entryNumber);
 }
 
 bool SamePath(const char* a, const char* b) {

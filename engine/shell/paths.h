@@ -1,4 +1,4 @@
-// The two helpers every join of a folder and a name goes through.
+// The helpers every join of a folder and a name, and every split of a path, goes through.
 #pragma once
 #include "platform/fixed_string.h"
 
@@ -20,6 +20,15 @@ template <size_t Capacity>
 bool EnsureTrailingBackslash(FixedString<Capacity>& path) {
   StripTrailingBackslash(path);
   return path.AppendChar('\\');
+}
+
+// The file's name and extension: what follows the path's last '\', '/' or drive colon.
+inline const char* FileNameOf(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+  }
+  return name;
 }
 
 }  // namespace engine

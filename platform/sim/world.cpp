@@ -90,7 +90,16 @@ World::~World() {
 
 std::string World::Key(const std::string& path) {
   std::string key;
-  for (char c : path) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // A path that starts with a single backslash lies at the root of the current drive.
+  if (!path.empty() && path[0] == '\\' && (path.size() == 1 || path[1] != '\\')) {
+    key = TheWorld().currentDirectory.substr(0, 2);
+  }
+  for (char c : path) {
+    // A run of backslashes reads as one (C:\T\\x is C:\T\x); only a network path's leading
+    // pair stays.
+    if (c == '\\' && key.size() > 1 && key.back() == '\\') continue;
+    key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
   while (key.size() > 2 && key.back() == '\\') key.pop_back();
   return key;
 }

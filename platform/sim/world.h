@@ -160,7 +160,9 @@ class World {
   bool IsDirectory(const std::string& path) const;
   // Paths of the direct members of a directory, in name order.
   std::vector<std::string> List(const std::string& directory) const;
-  static std::string Key(const std::string& path);  // upper case, no trailing '\'
+  // How the file system reads a path: upper case, runs of '\' as one, no trailing '\', and a
+  // path that starts with a single '\' on the drive of the current directory.
+  static std::string Key(const std::string& path);
   static std::string Parent(const std::string& path);
 
   // ---- settings a test may change before a run ----

@@ -119,6 +119,20 @@ TEST_F(InstallLogTest, OperandsAreFormattedAndNeverReadAsFormat) {
   }
 }
 
+// "%08d" and other conversions the formatter does not know would turn into text silently: the
+// format is refused and no line is written, while the lines around it are.
+TEST_F(InstallLogTest, AFormatWithAnUnknownConversionWritesNoLine) {
+  const char* formats[] = {"CopyFile: %08d", "CopyFile: %x", "CopyFile: %", "CopyFile: %ld"};
+  for (const char* format : formats) {
+    SCOPED_TRACE(format);
+    engine::OpenLog(kLog);
+    engine::AppendLog("CopyFile: %s", "C:\\a");
+    engine::AppendLog(format, int32_t(2));
+    engine::AppendLog("CopyFile: %s", "C:\\b");
+    EXPECT_EQ(FileText(kLog), "CopyFile: C:\\a\r\nCopyFile: C:\\b\r\n");
+  }
+}
+
 TEST_F(InstallLogTest, ALineIsCutAt510Characters) {
   const size_t lengths[] = {509, 510, 511, 1000};
   for (size_t length : lengths) {

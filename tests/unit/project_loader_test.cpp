@@ -178,6 +178,26 @@ TEST(ValueParsers, QuotedStringsAndSeparators) {
 
 // ---- the loader -----------------------------------------------------------------------------
 
+TEST(EntryFileNames, AreWrittenAsPercent08d) {
+  struct Case {
+    int32_t entry;
+    const char* name;
+  };
+  const Case cases[] = {
+      {0, "00000000"},           {2, "00000002"},
+      {12345678, "12345678"},    {123456789, "123456789"},
+      {-1, "-0000001"},          {-12345678, "-12345678"},
+      {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"},
+  };
+  for (const Case& c : cases) {
+    FixedString<16> name;
+    EXPECT_TRUE(engine::AppendEntryFileName(&name, c.entry));
+    EXPECT_STREQ(name.c_str(), c.name);
+  }
+  FixedString<8> tooSmall;  // seven characters and the NUL
+  EXPECT_FALSE(engine::AppendEntryFileName(&tooSmall, 2));
+}
+
 TEST_F(ProjectLoaderTest, LoadsTheSampleProject) {
   ASSERT_TRUE(Load(kSamplePlanner));
   EXPECT_STREQ(project.Title.c_str(), "Sample Planner");

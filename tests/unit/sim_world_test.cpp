@@ -19,6 +19,27 @@ TEST_F(SimWorldTest, NamesCompareWithoutCaseAndKeepTheirCase) {
   EXPECT_FALSE(world.AddFile("D:\\nodrive.txt", {}));
 }
 
+// Joins of a folder that ends in a backslash and a name give two backslashes, which the file
+// system reads as one; a path that starts with one backslash lies on the current drive.
+TEST_F(SimWorldTest, ReadsPathsAsTheFileSystemDoes) {
+  sim::World& world = sim::TheWorld();
+  ASSERT_TRUE(platform::MakeDirectory("C:\\T"));
+  platform::Handle log = platform::CreateOutputFile("C:\\T\\\\install.log");
+  ASSERT_NE(log, platform::kNoHandle);
+  platform::CloseFile(log);
+  EXPECT_TRUE(world.Exists("C:\\T\\install.log"));
+  EXPECT_EQ(world.List("C:\\T").size(), 1u);
+  EXPECT_TRUE(platform::CopyFileReplacing("C:\\T\\install.log", "C:\\T\\\\\\copy.log"));
+  EXPECT_TRUE(world.Exists("C:\\T\\copy.log"));
+
+  world.currentDirectory = "C:\\DOWNLOADS";
+  ASSERT_TRUE(platform::MakeDirectory("\\X"));
+  EXPECT_TRUE(world.IsDirectory("C:\\X"));
+  EXPECT_NE(platform::QueryAttributes("\\X"), platform::kInvalidAttributes);
+  EXPECT_TRUE(platform::RemoveFolder("C:\\X\\"));
+  EXPECT_FALSE(world.Exists("\\X"));
+}
+
 TEST_F(SimWorldTest, MakesTemporaryNamesTheWayThePlatformDoes) {
   sim::World& world = sim::TheWorld();
   world.nextTempNumber = 0xFFFF;
