@@ -435,11 +435,4 @@ int ShowMessageBox(const char* text, const char* caption, uint32_t style) {
   return answer;
 }
 
-uint32_t StartProgram(const char* commandLine, int showMode) {
-  World& world = TheWorld();
-  world.startedPrograms.push_back(
-      sim::StartedProgram{commandLine, showMode, world.currentDirectory});
-  return 33;
-}
-
 }  // namespace platform

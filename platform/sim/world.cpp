@@ -51,7 +51,14 @@ const char* const kOpNames[] = {"CreateOutputFile",
                                 "CreateShellLink",
                                 "SetShellLinkTarget",
                                 "SetShellLinkIcon",
-                                "SaveShellLink"};
+                                "SaveShellLink",
+                                "StartProgram",
+                                "FindTopLevelWindow",
+                                "SendMessage",
+                                "WindowProcessId",
+                                "OpenProcess",
+                                "WaitForProcessEnd",
+                                "CloseProcess"};
 static_assert(sizeof(kOpNames) / sizeof(kOpNames[0]) == static_cast<int>(Op::kCount));
 
 std::unique_ptr<World>& Current() {
@@ -146,6 +153,12 @@ bool World::AddFile(const std::string& path, std::vector<uint8_t> data, uint32_t
   record.attributes = attributes;
   record.creationTime = record.lastAccessTime = record.lastWriteTime = clock;
   record.data = std::move(data);
+  return true;
+}
+
+bool World::AddProgram(const std::string& path, ProgramScript script) {
+  if (!AddFile(path, {'M', 'Z'})) return false;
+  programs.Register(path, std::move(script));
   return true;
 }
 

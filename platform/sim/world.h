@@ -1,6 +1,7 @@
 // A simulated Windows for host tests: files and directories, the temporary folder, the
-// screen, cursors, message boxes and started programs, with a fault that can be injected
-// into any call and an account of every handle and allocation still open.
+// screen, cursors, message boxes, the registry and other programs (platform/sim/programs.h),
+// with a fault that can be injected into any call and an account of every handle and
+// allocation still open.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sim/programs.h"
 #include "platform/sim/registry.h"
 
 namespace sim {
@@ -61,6 +63,15 @@ enum class Op : int {
   kSetShellLinkTarget,
   kSetShellLinkIcon,
   kSaveShellLink,  // fault path: the link file's
+  // Other programs. Fault paths: the command line for StartProgram, the window's class for
+  // the window calls, the program file of the process for the process calls.
+  kStartProgram,
+  kFindTopLevelWindow,
+  kSendMessage,
+  kWindowProcessId,
+  kOpenProcess,
+  kWaitForProcessEnd,
+  kCloseProcess,
   kCount
 };
 const char* OpName(Op op);
@@ -117,10 +128,12 @@ struct ScriptedLibrary {
   int calls = 0;               // how often the export was called
 };
 
+// A command line the program asked the system to start, and what the start gave.
 struct StartedProgram {
   std::string commandLine;
   int showMode;
   std::string currentDirectory;
+  uint32_t result;  // as WinExec's: above 31 when started
 };
 
 // The cursors the simulation hands out.
@@ -185,6 +198,11 @@ class World {
   // ---- the registry: HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE ----
   Registry registry;
 
+  // ---- other programs: their files, processes and windows ----
+  Programs programs;
+  // Lays a program file at path and lets StartProgram start it as the script says.
+  bool AddProgram(const std::string& path, ProgramScript script);
+
   // ---- faults ----
   // The nth call of op (1-based, counted since the world was made) fails.
   void FailCall(Op op, int nth);
@@ -195,6 +213,7 @@ class World {
   bool Fails(Op op, const std::string& path = std::string());
 
   // ---- accounting ----
+  // An open file, or an open process (processId not 0; key "process <id>").
   struct OpenFile {
     std::string key;
     uint32_t position = 0;
@@ -202,6 +221,7 @@ class World {
     bool canWrite = false;
     bool sharesRead = false;
     bool sharesWrite = false;
+    uint32_t processId = 0;
   };
   platform::Handle Open(const std::string& key, const OpenFile& how);
   OpenFile* Handle(platform::Handle handle);

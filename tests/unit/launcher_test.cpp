@@ -317,8 +317,10 @@ TEST_F(LauncherTest, EveryFailingCallLeavesTheStatusOfItsStageAndNothingOpen) {
       sim::TheWorld().FailCall(which, nth);
       int status = launcher::RunLauncher();
 
+      // The launcher does not look at the splash, the removal, the closes or the engine's start.
       bool splashOrRemoveOnly = which == sim::Op::kCopyBitmapToScreen ||
-                                which == sim::Op::kRemoveFile || which == sim::Op::kCloseFile;
+                                which == sim::Op::kRemoveFile || which == sim::Op::kCloseFile ||
+                                which == sim::Op::kStartProgram;
       bool beforeOpen = which == sim::Op::kModulePath || which == sim::Op::kOpenInputFile;
       int expected = splashOrRemoveOnly ? launcher::kLaunchOk
                      : beforeOpen       ? launcher::kCantOpenArchive

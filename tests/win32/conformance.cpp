@@ -12,7 +12,8 @@
 // Prints one "ok", "FAIL" or "skip" line per check and "N passed, M failed" last (with
 // ", K skipped" when any were); exit code 0 only when no check failed. Works in a registry key
 // under HKEY_CURRENT_USER\Software and a folder under the temporary folder, both removed at the
-// end; the test libraries are in the folder "conformance" beside the program.
+// end; the test libraries and the test program it starts are in the folder "conformance" beside
+// the program.
 #include <windows.h>
 // After windows.h, whose types they use.
 #include <objbase.h>
@@ -830,11 +831,17 @@ void CheckMessageBox(uint32_t id, const char* want, uint32_t style, int press,
 
 // ---- self-registration ----------------------------------------------------------------------
 
-void CheckSelfRegistration() {
+// The folder "conformance" beside the program, where its test libraries and programs lie,
+// with a trailing backslash.
+std::string TestProgramFolder() {
   char module[platform::kMaxPath] = {};
   uint32_t length = platform::ModulePath(module, sizeof module);
   std::string folder(module, length);
-  folder = folder.substr(0, folder.rfind('\\')) + "\\conformance\\";
+  return folder.substr(0, folder.rfind('\\')) + "\\conformance\\";
+}
+
+void CheckSelfRegistration() {
+  std::string folder = TestProgramFolder();
   char temp[platform::kMaxPath] = {};
   platform::TempFolderPath(temp);
 
@@ -886,6 +893,196 @@ void CheckSelfRegistration() {
   if (plain != nullptr) FreeLibrary(plain);
 }
 
+// ---- other programs: their windows, messages and processes -------------------------------
+
+// A window of this program, served by a thread of its own as another program's would be: one
+// message is answered at once, one only after a while.
+constexpr char kOwnWindowClass[] = "Tarnwick conformance own window";
+constexpr UINT kQuickMessage = WM_APP + 1;
+constexpr UINT kSlowMessage = WM_APP + 2;
+constexpr LRESULT kQuickReply = 0x4321;
+constexpr DWORD kSlowReplyMs = 800;
+
+LRESULT CALLBACK OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kQuickMessage:
+      return kQuickReply;
+    case kSlowMessage:
+      Sleep(kSlowReplyMs);
+      return 1;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+struct OwnWindow {
+  HANDLE ready = nullptr;
+  HWND window = nullptr;
+};
+
+DWORD WINAPI ServeOwnWindow(void* param) {
+  OwnWindow* own = static_cast<OwnWindow*>(param);
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = OwnWindowProc;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = kOwnWindowClass;
+  if (RegisterClassA(&windowClass)) {
+    own->window = CreateWindowA(kOwnWindowClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                nullptr, windowClass.hInstance, nullptr);
+  }
+  SetEvent(own->ready);
+  MSG message;
+  while (own->window != nullptr && GetMessageA(&message, nullptr, 0, 0) > 0) {
+    DispatchMessageA(&message);
+  }
+  return 0;
+}
+
+// Milliseconds since start, by the tick count.
+DWORD Since(DWORD start) { return GetTickCount() - start; }
+
+void CheckOwnWindow() {
+  OwnWindow own;
+  own.ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE thread = CreateThread(nullptr, 0, ServeOwnWindow, &own, 0, nullptr);
+  bool ready = thread != nullptr && WaitForSingleObject(own.ready, 5000) == WAIT_OBJECT_0;
+  CloseHandle(own.ready);
+  if (!Check(ready && own.window != nullptr, "windows: a thread makes a window to talk to")) {
+    if (thread != nullptr) CloseHandle(thread);
+    return;
+  }
+  platform::Window window = own.window;
+  Check(platform::FindTopLevelWindow(kOwnWindowClass) == window,
+        "windows: FindTopLevelWindow finds the window of its class");
+  Check(platform::FindTopLevelWindow("Tarnwick conformance no such class") == nullptr,
+        "windows: FindTopLevelWindow of a class nobody made is nullptr");
+  Check(platform::WindowProcessId(window) == GetCurrentProcessId(),
+        "windows: WindowProcessId of the program's own window is its process id");
+
+  intptr_t reply = 0;
+  bool answered = platform::SendMessageTimed(window, kQuickMessage, 0, 0, 1000, &reply);
+  Check(answered && reply == kQuickReply, "windows: SendMessageTimed gives the window's reply",
+        Format("answered %d, reply %s", answered, Hex(static_cast<uint64_t>(reply)).c_str()));
+  DWORD start = GetTickCount();
+  answered = platform::SendMessageTimed(window, kSlowMessage, 0, 0, 200, &reply);
+  DWORD waited = Since(start);
+  Check(!answered && waited >= 150 && waited < kSlowReplyMs,
+        "windows: SendMessageTimed gives up at its time-out when the reply comes later",
+        Format("answered %d after %lu ms", answered, static_cast<unsigned long>(waited)));
+
+  PostMessageA(own.window, WM_CLOSE, 0, 0);
+  Check(WaitForSingleObject(thread, 5000) == WAIT_OBJECT_0, "windows: the window's thread ends");
+  CloseHandle(thread);
+  start = GetTickCount();
+  answered = platform::SendMessageTimed(window, kQuickMessage, 0, 0, 1000, &reply);
+  waited = Since(start);
+  Check(!answered && waited < 100 && platform::WindowProcessId(window) == 0,
+        "windows: a window that is gone fails a send at once and has no process",
+        Format("answered %d after %lu ms", answered, static_cast<unsigned long>(waited)));
+}
+
+// What the test program's window (tests/win32/conformance_child.cpp) is called when it was
+// started from the file name.exe.
+std::string ChildClass(const char* name) { return std::string("Tarnwick conformance ") + name; }
+constexpr UINT kChildEndMessage = 0xBEC5;
+
+platform::Window AwaitWindow(const std::string& className) {
+  for (DWORD start = GetTickCount(); Since(start) < 10000; Sleep(20)) {
+    if (platform::Window window = platform::FindTopLevelWindow(className.c_str())) return window;
+  }
+  return nullptr;
+}
+
+// Asks the child to end and waits for it through a process handle.
+bool EndChild(platform::Window window, platform::Handle process) {
+  intptr_t reply = 0;
+  return platform::SendMessageTimed(window, kChildEndMessage, 1, 0, 3000, &reply) &&
+         reply == kChildEndMessage && platform::WaitForProcessEnd(process, 5000);
+}
+
+// Whether the process id stops opening within timeoutMs; a handle opened meanwhile must
+// report the process ended.
+bool OpensNoLonger(uint32_t id, DWORD timeoutMs) {
+  for (DWORD start = GetTickCount(); Since(start) < timeoutMs; Sleep(50)) {
+    platform::Handle process = platform::OpenProcessAllAccess(id);
+    if (process == kNoHandle) return true;
+    bool ended = platform::WaitForProcessEnd(process, 0);
+    platform::CloseProcess(process);
+    if (!ended) return false;
+  }
+  return false;
+}
+
+void CheckChildProcess(const std::string& program) {
+  uint32_t started =
+      platform::StartProgram(("\"" + program + "\"").c_str(), platform::kSwShowNormal);
+  Check(started > 31, "processes: StartProgram of a quoted path with blanks starts it",
+        Format("%u", started));
+  platform::Window window = AwaitWindow(ChildClass("Real"));
+  if (!Check(window != nullptr, "processes: the started program's window appears")) return;
+  uint32_t id = platform::WindowProcessId(window);
+  Check(id != 0 && id != GetCurrentProcessId(),
+        "processes: WindowProcessId of its window is another process", Format("%u", id));
+  platform::Handle process = platform::OpenProcessAllAccess(id);
+  if (!Check(process != kNoHandle, "processes: OpenProcessAllAccess of it")) return;
+
+  DWORD start = GetTickCount();
+  bool ended = platform::WaitForProcessEnd(process, 200);
+  DWORD waited = Since(start);
+  Check(!ended && waited >= 150,
+        "processes: WaitForProcessEnd of a running one is false at its time-out",
+        Format("ended %d after %lu ms", ended, static_cast<unsigned long>(waited)));
+  Check(EndChild(window, process),
+        "processes: asked to end, it replies and WaitForProcessEnd sees it end");
+  Check(platform::WindowProcessId(window) == 0 &&
+            platform::FindTopLevelWindow(ChildClass("Real").c_str()) == nullptr,
+        "processes: once it ended its window is gone");
+  Check(platform::CloseProcess(process), "processes: CloseProcess");
+  // The system keeps an ended process a short while (Wine about a second) before its id
+  // stops opening; the simulated Windows has it gone at once.
+  Check(OpensNoLonger(id, 3000), "processes: an ended process nobody holds soon cannot be opened");
+  Check(platform::OpenProcessAllAccess(0) == kNoHandle,
+        "processes: OpenProcessAllAccess(0) fails (what a gone window's process id gives)");
+}
+
+// How the system finds the program of a command line, which the simulated Windows copies: an
+// unquoted path with a blank starts the file named by the part before the blank.
+void CheckUnquotedCommandLine(const std::string& program) {
+  if (scratchFolder.find(' ') != std::string::npos) {
+    Skip("processes: an unquoted path with blanks", "the scratch folder has a blank");
+    return;
+  }
+  uint32_t started = platform::StartProgram(program.c_str(), platform::kSwShowNormal);
+  platform::Window window = AwaitWindow(ChildClass("Trap"));
+  Check(started > 31 && window != nullptr &&
+            platform::FindTopLevelWindow(ChildClass("Real").c_str()) == nullptr,
+        "processes: StartProgram of \"...\\Trap Dir\\Real.exe\" unquoted starts ...\\Trap.exe",
+        Format("%u, Trap's window %s", started, window ? "seen" : "not seen"));
+  if (window == nullptr) return;
+  platform::Handle process = platform::OpenProcessAllAccess(platform::WindowProcessId(window));
+  Check(process != kNoHandle && EndChild(window, process), "processes: ...\\Trap.exe ends");
+  if (process != kNoHandle) platform::CloseProcess(process);
+}
+
+void CheckOtherPrograms() {
+  std::string child = TestProgramFolder() + "conformance_child.exe";
+  std::string trap = InScratch("Trap.exe");
+  std::string real = InScratch("Trap Dir\\Real.exe");
+  bool laid = CreateDirectoryA(InScratch("Trap Dir").c_str(), nullptr) &&
+              CopyFileA(child.c_str(), trap.c_str(), FALSE) &&
+              CopyFileA(child.c_str(), real.c_str(), FALSE);
+  if (!Check(laid, "processes: copies of the test program in the scratch folder")) return;
+  CheckChildProcess(real);
+  CheckUnquotedCommandLine(real);
+  uint32_t missing =
+      platform::StartProgram(InScratch("Missing.exe").c_str(), platform::kSwShowNormal);
+  Check(missing == 2, "processes: StartProgram of a file that does not exist gives 2",
+        Format("%u", missing));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -900,6 +1097,8 @@ int main(int argc, char** argv) {
   CheckMessageBox(IDS_DATA_MISSING, IDS_DATA_MISSING_TEXT, platform::kMbOk | platform::kMbIconStop,
                   platform::kIdOk, {platform::kIdOk});
   CheckSelfRegistration();
+  CheckOwnWindow();
+  if (!scratchFolder.empty()) CheckOtherPrograms();
   if (!scratchFolder.empty()) RemoveTree(scratchFolder);
   if (skipped != 0) {
     std::printf("%d passed, %d failed, %d skipped\n", passed, failed, skipped);

@@ -21,6 +21,29 @@ void InstallPalmDesktop(const std::string& directory, const std::string& hotSync
                            hotSyncPath);
 }
 
+uint32_t RunPalmDesktop(const sim::Reply& reply) {
+  sim::World& world = sim::TheWorld();
+  world.AddProgram(kPalmDesktopProgram,
+                   {engine::kPalmDesktopWindowClass, {{engine::kPalmDesktopMessage, reply}}});
+  return world.programs.Run(kPalmDesktopProgram);
+}
+
+sim::Reply PalmDesktopReply() { return {.value = engine::kPalmDesktopMessage}; }
+
+sim::Reply HotSyncManagerReply() {
+  return {.value = engine::kHotSyncManagerMessage, .endsProcessAfterMs = 100};
+}
+
+void AddHotSyncManager(const std::string& path, const sim::Reply& reply) {
+  sim::TheWorld().AddProgram(
+      path, {engine::kHotSyncManagerWindowClass, {{engine::kHotSyncManagerMessage, reply}}});
+}
+
+uint32_t RunHotSyncManager(const std::string& path, const sim::Reply& reply) {
+  AddHotSyncManager(path, reply);
+  return sim::TheWorld().programs.Run(path);
+}
+
 void WriteUsersDat(const Bytes& bytes, const std::string& directory) {
   sim::TheWorld().AddFile(directory + "\\" + engine::kUsersFileName, bytes);
 }
