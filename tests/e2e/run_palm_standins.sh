@@ -189,8 +189,10 @@ expect "--hang 1500 answers once the handler wakes" "$(driver program-ask palm-d
   answer=yes
 driver program-close palm-desktop 5000 >/dev/null || fail "Palm Desktop stand-in closes (--hang)"
 
-start_palm_desktop --close-after 300 || fail "Palm Desktop stand-in starts (--close-after 300)"
-expect "--close-after 300 ends by itself" "$(driver program-end palm-desktop 5000)" ended=1
+# Watched from before its window appears, so a slow start cannot let it end unseen.
+driver winexec "\"$(winpath "$PALM_DESKTOP")\" --close-after 2000" >/dev/null ||
+  fail "Palm Desktop stand-in starts (--close-after 2000)"
+expect "--close-after 2000 ends by itself" "$(driver program-end palm-desktop 10000)" ended=1
 
 # ---- HotSync Manager -----------------------------------------------------------------------
 
@@ -206,8 +208,10 @@ ended_ms_over() { [ "$(field ended "$2")" = 1 ] && [ "$(field ended_ms "$2")" -g
 
 rm -f "$STARTS" "$SETTINGS"
 start_hotsync
-expect "KittyHawk answers 0xBEC5/1 with 0xBEC5 and ends within 500 ms" \
-  "$(driver program-ask hotsync 5000 500)" reply=48837 answer=yes ended=1
+out=$(driver program-ask hotsync 5000 500)
+expect "KittyHawk answers 0xBEC5/1 with 0xBEC5 and ends within 500 ms" "$out" \
+  reply=48837 answer=yes ended=1
+note "HotSync stand-in ended $(field ended_ms "$out") ms after its answer"
 
 start_hotsync
 hotsync_settings 0 0
@@ -228,7 +232,7 @@ fi
 
 # Four starts, each by the bare HotSyncPath value, each recorded as one line.
 lines=$(tr -d '\r' <"$STARTS" 2>/dev/null)
-if [ "$(grep -c . <<<"$lines")" -eq 4 ] && [ -z "$(grep -vxF "$HOTSYNC_WIN" <<<"$lines")" ]; then
+if [ "$(grep -c . <<<"$lines")" -eq 4 ] && ! grep -qvxF "$HOTSYNC_WIN" <<<"$lines"; then
   pass "the record counts four starts, each by the bare HotSync path"
 else
   fail "the record counts four starts, each by the bare HotSync path" "record: ${lines//$'\n'/ | }"

@@ -23,8 +23,9 @@
 //                             the engine takes as yes, and whether and how soon after the
 //                             reply its process ended (waiting at most END_MS)
 //   program-close PROGRAM MS  close the program's window as a person would (WM_CLOSE) and
-//                             wait for its process to end
-//   program-end PROGRAM MS    wait, without touching it, for the program's process to end
+//                             wait for its process to end; each wait at most MS
+//   program-end PROGRAM MS    wait for the program's window, then, without touching it, for
+//                             its process to end; each wait at most MS
 //   PROGRAM is palm-desktop or hotsync: the window class, message and wParam of
 //   engine/palm/palm_desktop.h.
 //
@@ -454,8 +455,10 @@ int ProgramAsk(const PalmProgram& program, DWORD answerMs, DWORD endMs) {
   return 0;
 }
 
+// Waits for the window first, so a program that ends by itself soon after its start is still
+// caught alive.
 int ProgramEnd(const PalmProgram& program, DWORD timeoutMs, bool close) {
-  RunningProgram running = WaitForProgram(program, 0);
+  RunningProgram running = WaitForProgram(program, timeoutMs);
   if (running.process == nullptr) return 1;
   if (close) PostMessageA(running.window, WM_CLOSE, 0, 0);
   return WaitForEnd(running.process, timeoutMs) ? 0 : 1;
