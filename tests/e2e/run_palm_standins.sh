@@ -150,19 +150,19 @@ for folder in SmithA BobJ Carla; do [ -d "$PALM_DIR/$folder" ] || folders_missin
 cmp -s "$HOTSYNC" "$PALM_DIR/HotSync.exe" || folders_missing+=("HotSync.exe (the stand-in's copy)")
 if [ ${#folders_missing[@]} -eq 0 ]; then pass "user folders and HotSync program in place"; else fail "user folders and HotSync program in place" "missing: ${folders_missing[*]}"; fi
 
-# A description naming a folder the tool did not make is refused, and the folder is kept.
+# A description naming a non-empty folder the tool did not make is refused before anything
+# is removed: the folder and the Palm Desktop key stay.
 mkdir -p "$DRIVE_C/NotPalm" && echo keep >"$DRIVE_C/NotPalm/keep.txt"
 printf 'directory=C:\\NotPalm\r\nhotsync=C:\\NotPalm\\HotSync.exe\r\nuser=1,A,A\r\n' >"$RUN/foreign.txt"
 out=$(setup install "$(winpath "$RUN/foreign.txt")")
 status=$?
-if [ "$status" -eq 1 ] && [ -f "$DRIVE_C/NotPalm/keep.txt" ]; then
-  pass "a folder the tool did not make is left alone"
+if [ "$status" -eq 1 ] && [ -f "$DRIVE_C/NotPalm/keep.txt" ] &&
+  [ "$(reg_value "$CORE" Path)" = 'REG_SZ C:\Palm' ]; then
+  pass "a folder the tool did not make is refused, and nothing removed"
 else
-  fail "a folder the tool did not make is left alone" "exit $status: $out"
+  fail "a folder the tool did not make is refused, and nothing removed" "exit $status: $out"
 fi
 rm -rf "$DRIVE_C/NotPalm"
-# That refusal removed the Palm Desktop key first: lay the installation out again.
-setup install "$(winpath "$RUN/palm.txt")" >/dev/null || fail "palm_setup install again"
 
 # ---- Palm Desktop --------------------------------------------------------------------------
 

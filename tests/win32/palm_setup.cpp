@@ -21,8 +21,8 @@
 //
 // Removed: the whole Pilot Desktop key (conduits and Install flags included) and every folder
 // the tool laid out (the directory, and the HotSync program's folder when it copied one),
-// recognised by the copy of the description it leaves in each; a folder without that copy is
-// removed only when empty, otherwise the tool refuses. SharedDLLs stays.
+// recognised by the copy of the description it leaves in each. A non-empty folder without
+// that copy makes the tool refuse before it removes anything. SharedDLLs stays.
 //
 // Exit codes: 0 done, 1 failed (the reason on standard error), 2 usage or a bad description.
 #include <windows.h>
@@ -163,14 +163,33 @@ bool DeleteTree(const std::string& folder) {
   return RemoveDirectoryA(folder.c_str()) != 0 && ok;
 }
 
+bool HasLayoutMarker(const std::string& folder) {
+  return GetFileAttributesA(Join(folder, kLayoutMarkerName).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsEmptyFolder(const std::string& folder) {
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA(Join(folder, "*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return true;
+  bool empty = true;
+  do {
+    std::string name = entry.cFileName;
+    empty = name == "." || name == "..";
+  } while (empty && FindNextFileA(search, &entry));
+  FindClose(search);
+  return empty;
+}
+
 // A folder this tool laid out goes whole; any other folder only when it is empty, so a
 // description that names a folder of something else cannot wipe it.
-bool RemoveLaidOutFolder(const std::string& folder) {
-  if (!IsDirectory(folder)) return true;
-  bool ours =
-      GetFileAttributesA(Join(folder, kLayoutMarkerName).c_str()) != INVALID_FILE_ATTRIBUTES;
-  if (ours ? DeleteTree(folder) : RemoveDirectoryA(folder.c_str()) != 0) return true;
-  return Fail(ours ? "cannot remove" : "not laid out by palm_setup, left alone", folder);
+bool MayRemoveFolder(const std::string& folder) {
+  if (!IsDirectory(folder) || HasLayoutMarker(folder) || IsEmptyFolder(folder)) return true;
+  return Fail("not laid out by palm_setup, left alone", folder);
+}
+
+bool RemoveFolder(const std::string& folder) {
+  if (!IsDirectory(folder) || DeleteTree(folder)) return true;
+  return Fail("cannot remove", folder);
 }
 
 // Makes the folder and every missing one above it.
@@ -236,13 +255,24 @@ bool CopiesHotSyncProgram(const Description& description) {
   return !description.hotSyncProgram.empty();
 }
 
+// The folders a layout of this description occupies.
+std::vector<std::string> LaidOutFolders(const Description& description) {
+  std::vector<std::string> folders = {description.directory};
+  if (CopiesHotSyncProgram(description)) folders.push_back(FolderOf(description.hotSyncPath));
+  return folders;
+}
+
+// Nothing is removed unless every folder may go.
 bool Remove(const Description& description) {
+  std::vector<std::string> folders = LaidOutFolders(description);
+  for (const std::string& folder : folders)
+    if (!MayRemoveFolder(folder)) return false;
   LONG deleted = RegDeleteTreeA(PalmDesktopRoot(), engine::kPalmDesktopKey);
   if (deleted != ERROR_SUCCESS && deleted != ERROR_FILE_NOT_FOUND)
     return Fail("cannot delete key", engine::kPalmDesktopKey);
-  return RemoveLaidOutFolder(description.directory) &&
-         (!CopiesHotSyncProgram(description) ||
-          RemoveLaidOutFolder(FolderOf(description.hotSyncPath)));
+  for (const std::string& folder : folders)
+    if (!RemoveFolder(folder)) return false;
+  return true;
 }
 
 bool LayOutUsers(const Description& description) {
