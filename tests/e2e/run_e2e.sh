@@ -35,26 +35,6 @@ SPLASH=$(absolute "${6:-$HERE/../../launcher/res/splash.bmp}")
 SCREEN_W=1024
 SCREEN_H=768
 
-PASSED=0
-FAILED=0
-STARTED_AT=$(date +%s%N)
-
-pass() { PASSED=$((PASSED + 1)); echo "ok   - $1"; }
-fail() {
-  FAILED=$((FAILED + 1))
-  echo "FAIL - $1"
-  shift
-  local line
-  for line in "$@"; do printf '       %s\n' "$line"; done
-}
-note() { echo "note - $*"; }
-finish() {
-  echo "e2e: $(( ($(date +%s%N) - STARTED_AT) / 1000000 )) ms"
-  echo "$PASSED passed, $FAILED failed"
-  [ "$FAILED" -eq 0 ]
-  exit $?
-}
-
 # ---- the environment ----------------------------------------------------------------------
 
 missing=$(wine_env_missing wine wineserver wineboot Xvfb xwd convert compare cmp od "$LAUNCHER" \

@@ -93,6 +93,28 @@ wine_env_missing() {
   printf '%s' "${missing[*]}"
 }
 
+# The harnesses' tally: pass NAME, fail NAME [DETAIL...], note TEXT, and finish, which prints
+# the run's time and "N passed, M failed" and exits non-zero when anything failed.
+PASSED=0
+FAILED=0
+STARTED_AT=$(date +%s%N)
+
+pass() { PASSED=$((PASSED + 1)); echo "ok   - $1"; }
+fail() {
+  FAILED=$((FAILED + 1))
+  echo "FAIL - $1"
+  shift
+  local line
+  for line in "$@"; do printf '       %s\n' "$line"; done
+}
+note() { echo "note - $*"; }
+finish() {
+  echo "e2e: $(( ($(date +%s%N) - STARTED_AT) / 1000000 )) ms"
+  echo "$PASSED passed, $FAILED failed"
+  [ "$FAILED" -eq 0 ]
+  exit $?
+}
+
 # Windows paths: the build tree is reached through drive Z:.
 # An absolute form of a path given relative to the current directory.
 absolute() { case $1 in /*) printf '%s' "$1" ;; *) printf '%s/%s' "$PWD" "$1" ;; esac; }

@@ -14,6 +14,20 @@
 //                             product's reader: locator, table and every entry header
 //   processes                 the executable name of every running process, one a line
 //   temppath                  GetTempPath
+//   winexec COMMANDLINE       start the command line as the engine starts HotSync Manager
+//                             (WinExec, shown normally) and print WinExec's result
+//   program-wait PROGRAM MS   wait for the program's top-level window; print its process id
+//   program-ask PROGRAM ANSWER_MS END_MS
+//                             send the program's message as the engine does and print the
+//                             reply (or none within ANSWER_MS), whether it is the answer
+//                             the engine takes as yes, and whether and how soon after the
+//                             reply its process ended (waiting at most END_MS)
+//   program-close PROGRAM MS  close the program's window as a person would (WM_CLOSE) and
+//                             wait for its process to end; each wait at most MS
+//   program-end PROGRAM MS    wait for the program's window, then, without touching it, for
+//                             its process to end; each wait at most MS
+//   PROGRAM is palm-desktop or hotsync: the window class, message and wParam of
+//   engine/palm/palm_desktop.h.
 //
 // Exit codes: 0 done, 1 the condition did not hold (timeout, missing file, bad package),
 // 2 usage.
@@ -26,6 +40,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "engine/palm/palm_desktop.h"
 
 namespace {
 
@@ -357,12 +373,124 @@ int Processes() {
   return 0;
 }
 
+// ---- Palm Desktop's programs -----------------------------------------------------------------
+
+struct PalmProgram {
+  const char* name;
+  const char* windowClass;
+  UINT message;
+  WPARAM wParam;
+};
+
+constexpr PalmProgram kPalmPrograms[] = {
+    {"palm-desktop", engine::kPalmDesktopWindowClass, engine::kPalmDesktopMessage,
+     engine::kPalmDesktopMessageWParam},
+    {"hotsync", engine::kHotSyncManagerWindowClass, engine::kHotSyncManagerMessage,
+     engine::kHotSyncManagerMessageWParam},
+};
+
+const PalmProgram* FindPalmProgram(const char* name) {
+  for (const PalmProgram& program : kPalmPrograms)
+    if (std::strcmp(program.name, name) == 0) return &program;
+  return nullptr;
+}
+
+// The program's window and its process opened for waiting, or nothing.
+struct RunningProgram {
+  HWND window = nullptr;
+  HANDLE process = nullptr;
+  DWORD id = 0;
+};
+
+RunningProgram WaitForProgram(const PalmProgram& program, DWORD timeoutMs) {
+  RunningProgram running;
+  DWORD start = GetTickCount();
+  while ((running.window = FindWindowA(program.windowClass, nullptr)) == nullptr) {
+    if (GetTickCount() - start >= timeoutMs) {
+      std::printf("error=no %s window\n", program.windowClass);
+      return running;
+    }
+    Sleep(kPollMs);
+  }
+  GetWindowThreadProcessId(running.window, &running.id);
+  running.process = OpenProcess(SYNCHRONIZE, FALSE, running.id);
+  if (running.process == nullptr) std::printf("error=cannot open process %lu\n", running.id);
+  return running;
+}
+
+// Waits for the process to end and prints whether it did and how long it took.
+bool WaitForEnd(HANDLE process, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  bool ended = WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
+  if (ended)
+    std::printf("ended=1\nended_ms=%lu\n", GetTickCount() - start);
+  else
+    std::printf("ended=0\n");
+  CloseHandle(process);
+  return ended;
+}
+
+int ProgramWait(const PalmProgram& program, DWORD timeoutMs) {
+  RunningProgram running = WaitForProgram(program, timeoutMs);
+  if (running.process == nullptr) return 1;
+  std::printf("pid=%lu\n", running.id);
+  CloseHandle(running.process);
+  return 0;
+}
+
+int ProgramAsk(const PalmProgram& program, DWORD answerMs, DWORD endMs) {
+  RunningProgram running = WaitForProgram(program, 0);
+  if (running.process == nullptr) return 1;
+  DWORD_PTR reply = 0;
+  DWORD start = GetTickCount();
+  if (SendMessageTimeoutA(running.window, program.message, program.wParam, 0, SMTO_NORMAL, answerMs,
+                          &reply) == 0) {
+    std::printf("reply=none\nanswer=none\n");
+    CloseHandle(running.process);
+    return 0;
+  }
+  std::printf("reply=%lu\nanswer=%s\nreply_ms=%lu\n", static_cast<unsigned long>(reply),
+              reply == program.message ? "yes" : "no", GetTickCount() - start);
+  WaitForEnd(running.process, endMs);
+  return 0;
+}
+
+// Waits for the window first, so a program that ends by itself soon after its start is still
+// caught alive.
+int ProgramEnd(const PalmProgram& program, DWORD timeoutMs, bool close) {
+  RunningProgram running = WaitForProgram(program, timeoutMs);
+  if (running.process == nullptr) return 1;
+  if (close) PostMessageA(running.window, WM_CLOSE, 0, 0);
+  return WaitForEnd(running.process, timeoutMs) ? 0 : 1;
+}
+
+int StartCommandLine(const char* commandLine) {
+  UINT result = WinExec(commandLine, SW_SHOWNORMAL);
+  std::printf("result=%u\n", result);
+  return result > 31 ? 0 : 1;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: wine_driver msgbox-wait MS | msgbox-close MS | stat PATH... |\n"
                "       probe PATH ATTR CREATION ACCESS WRITE | headers INSTALLER | processes |\n"
-               "       temppath\n");
+               "       temppath | winexec COMMANDLINE | program-wait PROGRAM MS |\n"
+               "       program-ask PROGRAM ANSWER_MS END_MS | program-close PROGRAM MS |\n"
+               "       program-end PROGRAM MS\n");
   return 2;
+}
+
+// program-wait, -ask, -close and -end; arguments from the program's name on.
+int ProgramCommand(const char* verb, int argc, char** argv) {
+  const PalmProgram* program = FindPalmProgram(argv[0]);
+  if (program == nullptr) return Usage();
+  DWORD first = std::strtoul(argv[1], nullptr, 10);
+  if (std::strcmp(verb, "wait") == 0 && argc == 2) return ProgramWait(*program, first);
+  if (std::strcmp(verb, "ask") == 0 && argc == 3)
+    return ProgramAsk(*program, first, std::strtoul(argv[2], nullptr, 10));
+  if (std::strcmp(verb, "close") == 0 && argc == 2) return ProgramEnd(*program, first, true);
+  if (std::strcmp(verb, "end") == 0 && argc == 2) return ProgramEnd(*program, first, false);
+  return Usage();
 }
 
 }  // namespace
@@ -384,6 +512,10 @@ int main(int argc, char** argv) {
     status = Headers(argv[2]);
   } else if (std::strcmp(command, "processes") == 0 && argc == 2) {
     status = Processes();
+  } else if (std::strcmp(command, "winexec") == 0 && argc == 3) {
+    status = StartCommandLine(argv[2]);
+  } else if (std::strncmp(command, "program-", 8) == 0 && argc >= 4) {
+    status = ProgramCommand(command + 8, argc - 2, argv + 2);
   } else if (std::strcmp(command, "temppath") == 0 && argc == 2) {
     char path[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, path);

@@ -1,15 +1,14 @@
 // A Palm Desktop substitute for the simulated Windows: the registry values and the users.dat
-// the engine looks for, made from the names in engine/palm/palm_desktop.h.
+// the engine looks for, made from the names in engine/palm/palm_desktop.h. The users.dat
+// builder itself is shared with the Wine set-up tool (tests/shared/users_dat.h).
 #pragma once
-#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "tests/shared/users_dat.h"
 
 #include "platform/sim/programs.h"
 
 namespace testing_support {
-
-using Bytes = std::vector<uint8_t>;
 
 inline constexpr char kPalmDirectory[] = "C:\\Palm";
 inline constexpr char kHotSyncProgram[] = "C:\\Palm\\HotSync.exe";
@@ -39,35 +38,5 @@ uint32_t RunHotSyncManager(const std::string& path = kHotSyncProgram,
 
 // Writes users.dat into the directory.
 void WriteUsersDat(const Bytes& bytes, const std::string& directory = kPalmDirectory);
-
-// users.dat built field by field, so a test places every byte: the 16-bit count, filler up
-// to the first record, then whatever the test appends.
-class UsersDat {
- public:
-  explicit UsersDat(uint16_t count);
-  UsersDat& Id(uint32_t id);  // little-endian
-  UsersDat& Byte(uint8_t byte);
-  UsersDat& Text(const std::string& text);  // the characters, no terminator
-  UsersDat& Raw(const Bytes& bytes);
-  UsersDat& Marker();
-  // The identifier, then each name with its length byte in front.
-  UsersDat& Record(uint32_t id, const std::string& name, const std::string& directory);
-  // Bytes a real file has between a record's directory name and the next marker; they hold
-  // a near miss of the marker (00 00 01 00).
-  UsersDat& Filler();
-  const Bytes& bytes() const { return bytes_; }
-
- private:
-  Bytes bytes_;
-};
-
-struct PalmUserRecord {
-  uint32_t id;
-  std::string name;
-  std::string directory;
-};
-
-// A well-formed file of these users: filler and a marker between records.
-Bytes UsersDatOf(const std::vector<PalmUserRecord>& users);
 
 }  // namespace testing_support

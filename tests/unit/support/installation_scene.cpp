@@ -1,0 +1,177 @@
+#include "tests/unit/support/installation_scene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/install/file_copy.h"
+#include "engine/install/folders.h"
+#include "engine/install/uninstall_registration.h"
+#include "engine/palm/palm_desktop.h"
+#include "engine/palm/user_list.h"
+#include "engine/project/component_walks.h"
+#include "engine/project/project.h"
+#include "engine/project/project_loader.h"
+#include "engine/shell/engine_state.h"
+#include "platform/sim/world.h"
+#include "tests/unit/support/palm_desktop_fixture.h"
+#include "tools/pack/entry_map.h"
+
+namespace testing_support {
+
+namespace {
+
+sim::World& World() { return sim::TheWorld(); }
+
+std::string EntryPath(int32_t entry) {
+  if (entry == 0) return kEngineProgram;
+  char name[16];
+  std::snprintf(name, sizeof name, "%08d", entry);
+  return std::string(kExtractionDirectory) + name;
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  char digits[3];
+  for (uint8_t byte : bytes) {
+    std::snprintf(digits, sizeof digits, "%02x", byte);
+    text += digits;
+  }
+  return text;
+}
+
+void CollectFiles(const std::string& folder, std::vector<std::string>* lines) {
+  for (const std::string& path : World().List(folder)) {
+    const sim::FileRecord* record = World().Find(path);
+    if (record->directory) {
+      lines->push_back("folder " + path);
+      CollectFiles(path, lines);
+    } else {
+      lines->push_back("file " + path + " size " + std::to_string(record->data.size()));
+    }
+  }
+}
+
+void CollectKeys(const std::string& path, const sim::RegistryNode& node,
+                 std::vector<std::string>* lines) {
+  for (const auto& [folded, value] : node.values) {
+    lines->push_back(path + "\\" + value.name + " = " + std::to_string(value.type) + ":" +
+                     Hex(value.data));
+  }
+  if (node.values.empty()) lines->push_back(path);
+  for (const auto& [folded, subkey] : node.subkeys) {
+    CollectKeys(path + "\\" + subkey->name, *subkey, lines);
+  }
+}
+
+}  // namespace
+
+void LayOutMachine(const std::vector<PalmUser>& users) {
+  sim::Registry& registry = World().registry;
+  registry.SetString(platform::kLocalMachine, engine::kCurrentVersionKey,
+                     engine::kProgramFilesValue, kProgramFiles);
+  World().AddDirectory(kProgramFiles);
+  registry.SetString(platform::kCurrentUser, engine::kShellFoldersKey, engine::kProgramsValue,
+                     kProgramsFolder);
+  World().AddDirectory(kProgramsFolder);
+  registry.AddKey(platform::kLocalMachine, engine::kSharedCountKey);
+  registry.AddKey(platform::kLocalMachine, engine::kUninstallKey);
+
+  InstallPalmDesktop();
+  registry.AddKey(engine::kPalmDesktopRoot,
+                  std::string(engine::kPalmDesktopKey) + "\\" + engine::kHotSyncManagerSubkey);
+  std::vector<PalmUserRecord> records;
+  for (const PalmUser& user : users) {
+    records.push_back(PalmUserRecord{user.id, user.name, user.directory});
+    World().AddDirectory(std::string(kPalmDirectory) + "\\" + user.directory);
+  }
+  WriteUsersDat(UsersDatOf(records));
+  AddHotSyncManager();
+}
+
+Bytes ProjectText(const std::string& text) {
+  Bytes bytes;
+  for (char c : text) {
+    if (c == '\n') bytes.push_back('\r');
+    bytes.push_back(static_cast<uint8_t>(c));
+  }
+  return bytes;
+}
+
+void ExtractPackage(const std::map<int32_t, Bytes>& entries) {
+  World().AddDirectory(kExtractionDirectory);
+  for (const auto& [entry, bytes] : entries) World().AddFile(EntryPath(entry), bytes);
+  if (!World().Exists(kEngineProgram)) World().AddFile(kEngineProgram, {'M', 'Z'});
+  World().modulePath = kEngineProgram;
+  engine::FindEngineDirectory();
+}
+
+bool LoadExtractedPackage() {
+  engine::CurrentProject = &engine::RootProject;
+  if (!engine::LoadProject(&engine::RootProject, EntryPath(1).c_str(), true)) return false;
+  return engine::CountHandheldFiles(engine::RootProject) == 0 ||
+         engine::ReadUserList(&engine::gUserList) == engine::kPalmOk;
+}
+
+void ReleaseLoadedPackage() {
+  engine::ReleaseProject(&engine::RootProject);
+  engine::ReleaseUserList(&engine::gUserList);
+  engine::CurrentProject = &engine::RootProject;
+}
+
+std::map<int32_t, Bytes> ExampleEntries(const std::string& name) {
+  const std::string folder = std::string(TARNWICK_EXAMPLES_DIR) + "/" + name;
+  auto read = [](const std::string& path, Bytes* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+  };
+  std::map<int32_t, Bytes> entries;
+  Bytes manifest;
+  read(folder + "/entries", &manifest);
+  std::vector<pack::EntrySource> sources;
+  std::string error;
+  pack::ParseEntryManifest(folder + "/entries", std::string(manifest.begin(), manifest.end()),
+                           &sources, &error);
+  for (const pack::EntrySource& source : sources) {
+    Bytes& bytes = entries[source.number];
+    if (!read(source.path, &bytes)) bytes = Bytes(source.path.begin(), source.path.end());
+  }
+  read(folder + "/project.ini", &entries[1]);
+  entries[0] = {'M', 'Z'};
+  return entries;
+}
+
+std::vector<std::string> MachineState() {
+  std::vector<std::string> lines;
+  CollectFiles("C:\\", &lines);
+  for (platform::RegistryKey root : {platform::kCurrentUser, platform::kLocalMachine}) {
+    const char* name = root == platform::kCurrentUser ? "HKCU" : "HKLM";
+    if (const sim::RegistryNode* node = World().registry.FindKey(root, "")) {
+      CollectKeys(name, *node, &lines);
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+std::string FileText(const std::string& path) {
+  const sim::FileRecord* file = World().Find(path);
+  return file != nullptr ? std::string(file->data.begin(), file->data.end()) : "<missing>";
+}
+
+std::vector<std::string> FileLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream text(FileText(path));
+  std::string line;
+  while (std::getline(text, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace testing_support

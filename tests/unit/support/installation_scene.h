@@ -1,0 +1,59 @@
+// A simulated machine ready for an installation, as the launcher leaves it: Windows with its
+// Program Files and Programs folders, its SharedDLLs and Uninstall keys, a Palm Desktop with
+// HotSync users, and a package extracted into the engine's directory with the engine state
+// pointing at it. Tests install from it and compare what the machine holds before and after.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+using Bytes = std::vector<uint8_t>;
+
+// The engine's directory (the extraction directory), ending in a backslash.
+inline constexpr char kExtractionDirectory[] = "C:\\WINDOWS\\TEMP\\bks1A2B.TMP\\";
+inline constexpr char kEngineProgram[] = "C:\\WINDOWS\\TEMP\\bks1A2B.TMP\\tarnwick.exe";
+inline constexpr char kProgramFiles[] = "C:\\Program Files";
+inline constexpr char kProgramsFolder[] = "C:\\WINDOWS\\Start Menu\\Programs";
+inline constexpr char kUninstaller[] = "C:\\WINDOWS\\tnwu.exe";
+
+// Program Files and Programs (registry values and folders), the SharedDLLs and Uninstall
+// keys, Palm Desktop with these users (and its "HotSync Manager" key), and a HotSync Manager
+// program the system can start.
+struct PalmUser {
+  uint32_t id;
+  std::string name;
+  std::string directory;
+};
+void LayOutMachine(const std::vector<PalmUser>& users = {{42, "Ann", "AnnS"}, {7, "Bo", "BoK"}});
+
+// The package's entries written into the engine's directory under their extraction names
+// (entry 0 as tarnwick.exe), and the engine state (its directory, its module path) set as
+// start-up sets it. Texts given for entries are project files: written with CR LF line ends.
+void ExtractPackage(const std::map<int32_t, Bytes>& entries);
+Bytes ProjectText(const std::string& text);
+
+// Loads entry 1 and its sub-projects into RootProject with the engine's loader, HotSync users
+// into gUserList as start-up reads them; CurrentProject is RootProject. False when either fails.
+bool LoadExtractedPackage();
+// Frees what LoadExtractedPackage made (the project's lists, the user list).
+void ReleaseLoadedPackage();
+
+// The entries of examples/<name> as its manifest lists them (entry 1 its project.ini, entry 0
+// an engine stand-in). A file this machine does not have (the Windows build's libraries) gets
+// bytes of its own, so the entry still exists.
+std::map<int32_t, Bytes> ExampleEntries(const std::string& name);
+
+// What the machine holds: one line per file ("file C:\X size N") and folder ("folder C:\X"),
+// and per registry value ("HKEY_...\Key\name = type:hex"), sorted; the Programs' clock and
+// cursor state aside.
+std::vector<std::string> MachineState();
+
+// The text of a file, or "<missing>".
+std::string FileText(const std::string& path);
+// A file's lines, without their CR LF.
+std::vector<std::string> FileLines(const std::string& path);
+
+}  // namespace testing_support
