@@ -34,11 +34,21 @@ bool ReadLoggedNumber(const char* text, uint32_t* value) {
 
 char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Past a run of backslashes but its first: the file system reads the run as one.
+const char* PastBackslashRun(const char* c) {
+  if (*c == '\\') {
+    while (c[1] == '\\') ++c;
+  }
+  return c;
+}
+
 // Whether two paths name the same file as far as the text shows: equal without regard to
-// case. The installation writes the script's own line and its Uninstall command from the same
-// folder text, so the two agree letter for letter.
+// case, a run of backslashes reading as one. The installation writes the script's own line
+// and its Uninstall command from the same folder text, so the two agree letter for letter.
 bool SamePath(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    a = PastBackslashRun(a);
+    b = PastBackslashRun(b);
     if (FoldCase(*a) != FoldCase(*b)) return false;
   }
   return *a == *b;

@@ -20,6 +20,7 @@
 #include "engine/uninstall/undo_operations.h"
 #include "engine/uninstall/uninstall_state.h"
 #include "platform/sim/world.h"
+#include "tests/unit/support/palm_desktop_fixture.h"
 
 namespace {
 
@@ -39,7 +40,6 @@ constexpr char kComponentSystemFile[] = "C:\\WINDOWS\\SYSTEM\\tides.dll";
 constexpr char kPrograms[] = "C:\\WINDOWS\\Start Menu\\Programs";
 constexpr char kGroup[] = "C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS";
 constexpr char kLink[] = "C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS\\words.lnk";
-constexpr char kPalmFolder[] = "C:\\Palm";
 constexpr char kConduitFile[] = "C:\\Palm\\dictcond.dll";
 constexpr char kConduitKey[] = "ApplicationDictionary";
 constexpr uint32_t kCreator = 1684628340;  // "dict"
@@ -70,7 +70,7 @@ bool HasConduit(uint32_t creator) { return FindConduit(creator) == kConduitOk; }
 // The state of a machine before the installation: Windows, Palm Desktop, the Uninstall and
 // SharedDLLs keys, and the package's files in the extraction folder.
 void PrepareMachine() {
-  for (const char* folder : {kProgramFiles, kPrograms, "C:\\WINDOWS\\SYSTEM", kPalmFolder}) {
+  for (const char* folder : {kProgramFiles, kPrograms, "C:\\WINDOWS\\SYSTEM"}) {
     World().AddDirectory(folder);
   }
   World().AddDirectory(kPackage);
@@ -79,7 +79,7 @@ void PrepareMachine() {
   }
   Registry().AddKey(kLocalMachine, kSharedCountKey);
   Registry().AddKey(kLocalMachine, kUninstallKey);
-  Registry().AddKey(kPalmDesktopRoot, std::string(kPalmDesktopKey) + "\\" + kCoreSubkey);
+  testing_support::InstallPalmDesktop();
 }
 
 std::string PackageFile(const char* entry) { return std::string(kPackage) + "\\" + entry; }
@@ -142,6 +142,16 @@ std::string Joined(const std::vector<std::string>& lines, const std::string& sep
   std::string text;
   for (const std::string& line : lines) text += line + separator;
   return text;
+}
+
+// The lines of a script, without their ends.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
 }
 
 std::string WithoutLastEnd(std::string text) {
@@ -392,6 +402,22 @@ TEST_F(UninstallerTest, ALineOfTheLongestOperandIsUndone) {
   EXPECT_FALSE(World().Exists(folder));
 }
 
+// The script's own line keeps it however the command line spells its path, so a stopped run
+// still has it to cut down.
+TEST_F(UninstallerTest, TheScriptKnowsItsOwnLineWhateverTheCaseAndBackslashes) {
+  const char* requests[] = {"-uc:\\program files\\example\\dictionary\\INSTALL.LOG",
+                            "-uC:\\Program Files\\Example\\\\Dictionary\\install.log"};
+  for (const char* request : requests) {
+    SCOPED_TRACE(request);
+    NextCase();
+    Install();
+    Registry().RefuseFullAccess(kLocalMachine, kUninstallKey);
+    EXPECT_EQ(Uninstall(request), 1);
+    ExpectError("Error during uninstall");
+    EXPECT_EQ(LinesOf(FileText(kScript)).front(), kScriptLines.front());
+  }
+}
+
 // ---- the undo operations ----------------------------------------------------------------
 
 TEST_F(UninstallerTest, ACopiedFileIsDeletedUnlessItCarriesACount) {
@@ -500,10 +526,78 @@ TEST_F(UninstallerTest, AConduitWithANegativeCreatorIsRemoved) {
 TEST_F(UninstallerTest, AConduitRemovedByHandIsPassedOver) {
   Install();
   ASSERT_EQ(RemoveConduit(kCreator), kConduitOk);
+  testing_support::RunHotSyncManager();
   EXPECT_EQ(Uninstall(), 1);
   ExpectSuccess();
   EXPECT_FALSE(ConduitRemoved);
+  EXPECT_TRUE(World().programs.sent.empty());  // neither program asked
+  EXPECT_EQ(World().programs.StartCount(testing_support::kHotSyncProgram), 0);
   ExpectEverythingUndone();
+}
+
+TEST_F(UninstallerTest, HotSyncManagerIsRestartedWhenAConduitWasRemoved) {
+  Install();
+  testing_support::RunHotSyncManager();
+  EXPECT_EQ(Uninstall(), 1);
+  ExpectSuccess();
+  EXPECT_EQ(World().programs.StartCount(testing_support::kHotSyncProgram), 1);
+  ExpectEverythingUndone();
+}
+
+constexpr char kClosePrompt[] =
+    "Please close the PalmDesktop software and\nclick OK to continue or \nCancel to abort the "
+    "uninstallation";
+
+// The prompt to close Palm Desktop, the nth message of the run.
+void ExpectClosePrompt(size_t nth) {
+  ASSERT_GT(World().messageBoxes.size(), nth);
+  EXPECT_EQ(World().messageBoxes[nth].text, kClosePrompt);
+  EXPECT_EQ(World().messageBoxes[nth].caption, "Tarnwick");
+  EXPECT_EQ(World().messageBoxes[nth].style, platform::kMbOkCancel);
+}
+
+TEST_F(UninstallerTest, ThePromptRepeatsWhilePalmDesktopRuns) {
+  Install();
+  testing_support::RunHotSyncManager();
+  // Answers the first question at once; its process ends while the second waits for an answer.
+  testing_support::RunPalmDesktop(
+      {.value = kPalmDesktopMessage, .afterMs = 10, .endsProcessAfterMs = 15});
+  EXPECT_EQ(Uninstall(), 1);
+  ASSERT_EQ(World().messageBoxes.size(), 3u);
+  ExpectClosePrompt(0);
+  ExpectClosePrompt(1);
+  EXPECT_EQ(World().messageBoxes[2].text, "The application was uninstalled successfully");
+  ExpectEverythingUndone();
+  EXPECT_EQ(World().programs.StartCount(testing_support::kHotSyncProgram), 1);
+}
+
+// Cancel stops the run at the conduit's line: the lines above it stay to be undone, and once
+// Palm Desktop is closed the same command finishes the job, each count taken back once.
+TEST_F(UninstallerTest, CancelStopsTheRunAndTheNextRunFinishesIt) {
+  Install({.componentSystemFile = true});
+  testing_support::RunHotSyncManager();
+  testing_support::RunPalmDesktop({.value = kPalmDesktopMessage, .endsProcessAfterMs = 5000});
+  World().messageBoxAnswers = {platform::kIdOk, platform::kIdCancel};
+  EXPECT_EQ(Uninstall(), 1);
+  ASSERT_EQ(World().messageBoxes.size(), 3u);
+  ExpectClosePrompt(0);
+  ExpectClosePrompt(1);
+  EXPECT_EQ(World().messageBoxes[2].text, "Error during uninstall");
+  EXPECT_TRUE(HasConduit(kCreator));
+  EXPECT_EQ(SharedCount(kComponentSystemFile), 0u);  // below the conduit's line: undone
+  EXPECT_EQ(SharedCount(kSystemFile), 1u);           // above it: not yet
+  EXPECT_TRUE(World().Exists(kWords));
+  EXPECT_EQ(
+      FileText(kScript),
+      Joined(std::vector<std::string>(kScriptLines.begin(), kScriptLines.begin() + 10), "\r\n"));
+  EXPECT_EQ(World().programs.StartCount(testing_support::kHotSyncProgram), 0);
+
+  World().programs.nowMs += 5000;  // the user closes Palm Desktop
+  EXPECT_EQ(Uninstall(), 1);
+  ExpectSuccess();
+  ExpectEverythingUndone();
+  EXPECT_EQ(SharedCount(kComponentSystemFile), 0u);
+  EXPECT_EQ(World().programs.StartCount(testing_support::kHotSyncProgram), 1);
 }
 
 TEST_F(UninstallerTest, AnEntryRemovedByHandStopsTheRunAtItsLineAfterEverythingElse) {
@@ -588,16 +682,6 @@ TEST_F(UninstallerTest, AScriptThatCannotBeDeletedAfterASuccessIsEmptied) {
   EXPECT_EQ(Uninstall(), 1);
   EXPECT_TRUE(World().messageBoxes.empty());
   EXPECT_EQ(SharedCount(kSystemFile), 0u);
-}
-
-// The lines of a script, without their ends.
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
 }
 
 // A script left by a stopped run: the first lines of the installation's script, up to the one
