@@ -100,7 +100,14 @@ void ModifySharedCount(const char* path, int32_t amount, int log) {
     OpenKey key;
     if (!OpenSharedCountKey(&key)) return;
     uint32_t count = 0;
-    ReadDwordValue(key.get(), path, &count);  // leaves 0 where there is no readable count
+    // A value that is not a 4-byte DWORD is no count: it counts as 0, as a missing one does.
+    // A count that is there but cannot be read now is left alone: taken as 0 it would be lost
+    // (an uninstall would write 4294967295 over it).
+    int32_t read = ReadDwordValue(key.get(), path, &count);
+    if (read != platform::kRegOk && read != platform::kRegNotFound && read != -1 &&
+        read != platform::kRegMoreData) {
+      return;
+    }
     count += static_cast<uint32_t>(amount);
     written = platform::SetRegistryDword(key.get(), path, count);
   }  // the key is closed before the log is written

@@ -88,19 +88,25 @@ World::~World() {
   for (void* block : allocations_) std::free(block);
 }
 
-std::string World::Key(const std::string& path) {
-  std::string key;
+std::string World::Normal(const std::string& path) {
+  std::string normal;
   // A path that starts with a single backslash lies at the root of the current drive.
   if (!path.empty() && path[0] == '\\' && (path.size() == 1 || path[1] != '\\')) {
-    key = TheWorld().currentDirectory.substr(0, 2);
+    normal = TheWorld().currentDirectory.substr(0, 2);
   }
   for (char c : path) {
     // A run of backslashes reads as one (C:\T\\x is C:\T\x); only a network path's leading
     // pair stays.
-    if (c == '\\' && key.size() > 1 && key.back() == '\\') continue;
-    key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c == '\\' && normal.size() > 1 && normal.back() == '\\') continue;
+    normal += c;
   }
-  while (key.size() > 2 && key.back() == '\\') key.pop_back();
+  while (normal.size() > 2 && normal.back() == '\\') normal.pop_back();
+  return normal;
+}
+
+std::string World::Key(const std::string& path) {
+  std::string key = Normal(path);
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return key;
 }
 
@@ -137,8 +143,7 @@ bool World::AddDirectory(const std::string& path) {
   if (const FileRecord* existing = Find(key)) return existing->directory;
   if (!AddDirectory(Parent(key))) return false;
   FileRecord record;
-  record.path = path;
-  while (record.path.size() > 2 && record.path.back() == '\\') record.path.pop_back();
+  record.path = Normal(path);
   record.directory = true;
   record.attributes = kAttrDirectory;
   record.creationTime = record.lastAccessTime = record.lastWriteTime = clock;
@@ -149,7 +154,7 @@ bool World::AddDirectory(const std::string& path) {
 bool World::AddFile(const std::string& path, std::vector<uint8_t> data, uint32_t attributes) {
   if (!AddDirectory(Parent(path))) return false;
   FileRecord& record = files_[Key(path)];
-  record.path = path;
+  record.path = Normal(path);
   record.attributes = attributes;
   record.creationTime = record.lastAccessTime = record.lastWriteTime = clock;
   record.data = std::move(data);

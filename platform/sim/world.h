@@ -160,8 +160,10 @@ class World {
   bool IsDirectory(const std::string& path) const;
   // Paths of the direct members of a directory, in name order.
   std::vector<std::string> List(const std::string& directory) const;
-  // How the file system reads a path: upper case, runs of '\' as one, no trailing '\', and a
-  // path that starts with a single '\' on the drive of the current directory.
+  // How the file system reads a path: runs of '\' as one, no trailing '\', and a path that
+  // starts with a single '\' on the drive of the current directory. Records keep their path so.
+  static std::string Normal(const std::string& path);
+  // The same in upper case: names compare without case.
   static std::string Key(const std::string& path);
   static std::string Parent(const std::string& path);
 

@@ -512,6 +512,22 @@ TEST_F(FileCopyTest, ModifySharedCountLogsOnlyWhatWasWritten) {
   EXPECT_EQ(FileText(kLog), "");
 }
 
+// A count that exists but cannot be read at the moment is not taken as 0: the installation
+// would set it to 1 and an uninstall to 4294967295. A value of another type is no count.
+TEST_F(FileCopyTest, ModifySharedCountLeavesACountItCannotRead) {
+  AddSharedKey();
+  SetCount(kSystemTarget, 4);
+  sim::TheWorld().FailCall(sim::Op::kQueryRegistryValue,
+                           sim::TheWorld().CallCount(sim::Op::kQueryRegistryValue) + 1);
+  engine::ModifySharedCount(kSystemTarget, -1, 1);
+  EXPECT_EQ(StoredCount(kSystemTarget), 4u);
+  EXPECT_EQ(FileText(kLog), "");
+
+  TheRegistry().SetString(kLocalMachine, engine::kSharedCountKey, kSystemTarget, "4");
+  engine::ModifySharedCount(kSystemTarget, 1, 1);
+  EXPECT_EQ(StoredCount(kSystemTarget), 1u);
+}
+
 TEST_F(FileCopyTest, SeedSharedCountCountsAnExistingUncountedFileOnce) {
   struct Case {
     const char* name;

@@ -723,13 +723,10 @@ TEST_F(UninstallerTest, NoFailingCallLeavesAnythingOpenOrUndoesALineTwice) {
         ExpectOnlyLinesNotYetUndone(installed, LinesOf(FileText(kScript)));
       }
       Uninstall();
-      // A count whose read fails counts as missing (the count rule of the installation
-      // services), and one subtraction from it wraps: that is the only way below 0.
-      bool countMisread = fault == sim::Op::kQueryRegistryValue;
+      // A count whose read fails is left alone, so no count ever goes below 0.
       for (const char* shared : {kSystemFile, kComponentSystemFile}) {
         std::optional<uint32_t> count = SharedCount(shared);
-        EXPECT_TRUE(count == 0u || count == 1u || (countMisread && count == 0xFFFFFFFFu))
-            << shared << " " << count.value_or(99);
+        EXPECT_TRUE(count == 0u || count == 1u) << shared << " " << count.value_or(99);
       }
     }
   }

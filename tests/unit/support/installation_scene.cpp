@@ -56,11 +56,11 @@ void CollectFiles(const std::string& folder, std::vector<std::string>* lines) {
 
 void CollectKeys(const std::string& path, const sim::RegistryNode& node,
                  std::vector<std::string>* lines) {
-  for (const auto& [folded, value] : node.values) {
+  for (const auto& [folded, value] : node.values) {  // the values first, then the key itself
     lines->push_back(path + "\\" + value.name + " = " + std::to_string(value.type) + ":" +
                      Hex(value.data));
   }
-  if (node.values.empty()) lines->push_back(path);
+  lines->push_back(path);
   for (const auto& [folded, subkey] : node.subkeys) {
     CollectKeys(path + "\\" + subkey->name, *subkey, lines);
   }
@@ -88,7 +88,7 @@ void LayOutMachine(const std::vector<PalmUser>& users) {
     World().AddDirectory(std::string(kPalmDirectory) + "\\" + user.directory);
   }
   WriteUsersDat(UsersDatOf(records));
-  AddHotSyncManager();
+  RunHotSyncManager();
 }
 
 Bytes ProjectText(const std::string& text) {

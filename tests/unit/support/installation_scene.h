@@ -20,8 +20,8 @@ inline constexpr char kProgramsFolder[] = "C:\\WINDOWS\\Start Menu\\Programs";
 inline constexpr char kUninstaller[] = "C:\\WINDOWS\\tnwu.exe";
 
 // Program Files and Programs (registry values and folders), the SharedDLLs and Uninstall
-// keys, Palm Desktop with these users (and its "HotSync Manager" key), and a HotSync Manager
-// program the system can start.
+// keys, Palm Desktop with these users (and its "HotSync Manager" key), and HotSync Manager
+// running (the system can start it again).
 struct PalmUser {
   uint32_t id;
   std::string name;
@@ -47,8 +47,7 @@ void ReleaseLoadedPackage();
 std::map<int32_t, Bytes> ExampleEntries(const std::string& name);
 
 // What the machine holds: one line per file ("file C:\X size N") and folder ("folder C:\X"),
-// and per registry value ("HKEY_...\Key\name = type:hex"), sorted; the Programs' clock and
-// cursor state aside.
+// per registry key ("HKLM\Key") and per value ("HKLM\Key\name = type:hex"), sorted.
 std::vector<std::string> MachineState();
 
 // The text of a file, or "<missing>".
