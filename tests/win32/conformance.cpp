@@ -479,6 +479,47 @@ void CheckFolders() {
         "files: RemoveFolder of an empty folder removes it");
 }
 
+// How paths are read: a doubled backslash after a folder (what "%s\%s" gives after a folder
+// that already ends in one) names the same file as a single one, and a path that begins with
+// one backslash lies at the root of the current drive. The simulated Windows reads paths so
+// (World::Key); these checks keep the two alike.
+void CheckPathForms() {
+  std::string single = InScratch("double.txt");
+  std::string doubled = InScratch("\\double.txt");
+  Check(MakeFile(doubled, "through two") &&
+            platform::QueryAttributes(single.c_str()) != platform::kInvalidAttributes &&
+            FileContent(single) == "through two",
+        "paths: a file made through \\\\ after a folder is found through \\");
+  FoundFile found;
+  Check(MakeFile(single, "through one") && platform::FindFile(doubled.c_str(), &found) &&
+            FileContent(doubled) == "through one" && platform::RemoveFile(doubled.c_str()) &&
+            platform::QueryAttributes(single.c_str()) == platform::kInvalidAttributes,
+        "paths: a file written through \\ is found, read and removed through \\\\");
+
+  // Run from the scratch folder, so the drive is the prefix's C: and not the build tree's.
+  char previous[MAX_PATH] = {};
+  if (!Check(GetCurrentDirectoryA(MAX_PATH, previous) != 0 &&
+                 SetCurrentDirectoryA(scratchFolder.c_str()),
+             "paths: the scratch folder becomes the current directory")) {
+    return;
+  }
+  constexpr char kRooted[] = "\\TarnwickRootCheck";
+  std::string atRoot = scratchFolder.substr(0, 2) + kRooted;
+  RemoveDirectoryA(atRoot.c_str());
+  bool made = platform::MakeDirectory(kRooted);
+  uint32_t attributes = platform::QueryAttributes(atRoot.c_str());
+  Check(made && attributes != platform::kInvalidAttributes &&
+            (attributes & platform::kAttributeDirectory) != 0 &&
+            platform::QueryAttributes(kRooted) == attributes,
+        "paths: MakeDirectory(\"" + std::string(kRooted) + "\") makes " + atRoot,
+        Format("made %d, attributes of %s: 0x%X", made, atRoot.c_str(), attributes));
+  Check(platform::RemoveFolder(kRooted) &&
+            platform::QueryAttributes(atRoot.c_str()) == platform::kInvalidAttributes,
+        "paths: RemoveFolder(\"" + std::string(kRooted) + "\") removes it again");
+  RemoveDirectoryA(atRoot.c_str());
+  SetCurrentDirectoryA(previous);
+}
+
 FileTime Now() {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
@@ -662,6 +703,7 @@ void CheckFiles() {
   }
   CheckCopy();
   CheckFolders();
+  CheckPathForms();
   CheckFindAndAttributes();
   CheckSpecialFolders();
   CheckExclusiveOpen();

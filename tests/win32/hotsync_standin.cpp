@@ -24,13 +24,12 @@
 #include <cstring>
 
 #include "engine/palm/palm_desktop.h"
+#include "tests/win32/hotsync_standin_files.h"
 #include "tests/win32/program_window.h"
 
 namespace {
 
-constexpr char kSettingsFileName[] = "hotsync_standin.ini";
 constexpr char kSettingsSection[] = "HotSync";
-constexpr char kStartsFileName[] = "hotsync_standin.log";
 constexpr UINT_PTR kExitTimer = 1;
 
 struct Settings {
@@ -99,8 +98,9 @@ LRESULT CALLBACK HotSyncWindow(HWND window, UINT message, WPARAM wParam, LPARAM 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   char settingsPath[MAX_PATH];
   char startsPath[MAX_PATH];
-  if (!BesideExecutable(kSettingsFileName, settingsPath, sizeof settingsPath) ||
-      !BesideExecutable(kStartsFileName, startsPath, sizeof startsPath) || !RecordStart(startsPath))
+  if (!BesideExecutable(standin::kHotSyncSettingsFileName, settingsPath, sizeof settingsPath) ||
+      !BesideExecutable(standin::kHotSyncStartsFileName, startsPath, sizeof startsPath) ||
+      !RecordStart(startsPath))
     return 1;
   settings = ReadSettings(settingsPath);
   return standin::RunProgramWindow(engine::kHotSyncManagerWindowClass, "HotSync Manager (stand-in)",

@@ -4,15 +4,8 @@
 //   palm_setup install DESCRIPTION   remove what the description names, then lay it out anew
 //   palm_setup remove DESCRIPTION    remove what the description names
 //
-// The description is a text file of NAME=VALUE lines; blank lines and lines starting with
-// '#' are skipped:
-//
-//   directory=C:\Palm                  the Palm Desktop directory (required)
-//   hotsync=C:\Palm\HotSync.exe        where HotSync Manager lies (required)
-//   hotsync-program=Z:\...\hotsync_standin.exe
-//                                      copied to the hotsync path (optional)
-//   user=1001,Ann Smith,SmithA         identifier (decimal or 0x hexadecimal), name, folder;
-//                                      one line per user, in the order of users.dat
+// The description (directory, HotSync path, HotSync program to copy, users) is read by
+// tests/shared/palm_description.h, which the host programs share.
 //
 // Laid out: HKEY_CURRENT_USER "Software\U.S. Robotics\Pilot Desktop" with "Core" ("Path" and
 // "HotSyncPath", REG_SZ) and an empty "HotSync Manager"; the directory with one folder per
@@ -28,31 +21,22 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/install/file_copy.h"
 #include "engine/palm/palm_desktop.h"
+#include "tests/shared/palm_description.h"
 #include "tests/shared/users_dat.h"
 
 namespace {
 
 using testing_support::PalmUserRecord;
+using Description = testing_support::PalmDescription;
 
 // Left in every folder the tool lays out; holds the description it was made from.
 constexpr char kLayoutMarkerName[] = "palm_setup.txt";
-// The length byte in front of a name is read as a signed 8-bit number.
-constexpr size_t kLongestName = 127;
-
-struct Description {
-  std::string text;
-  std::string directory;
-  std::string hotSyncPath;
-  std::string hotSyncProgram;
-  std::vector<PalmUserRecord> users;
-};
 
 HKEY PalmDesktopRoot() { return reinterpret_cast<HKEY>(engine::kPalmDesktopRoot); }
 
@@ -69,71 +53,6 @@ std::string FolderOf(const std::string& path) {
 bool Fail(const char* what, const std::string& detail) {
   std::fprintf(stderr, "palm_setup: %s: %s\n", what, detail.c_str());
   return false;
-}
-
-// ---- the description ------------------------------------------------------------------------
-
-bool ReadText(const char* path, std::string* text) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  char buffer[4096];
-  size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, count);
-  bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
-}
-
-// "ID,NAME,FOLDER": the name runs from the first comma to the last, so it may hold commas.
-bool ParseUser(const std::string& value, PalmUserRecord* user) {
-  size_t first = value.find(',');
-  size_t last = value.rfind(',');
-  if (first == std::string::npos || first == last) return false;
-  std::string id = value.substr(0, first);
-  char* end = nullptr;
-  user->id = static_cast<uint32_t>(std::strtoul(id.c_str(), &end, 0));
-  user->name = value.substr(first + 1, last - first - 1);
-  user->directory = value.substr(last + 1);
-  return !id.empty() && *end == '\0' && !user->directory.empty() &&
-         user->name.size() <= kLongestName && user->directory.size() <= kLongestName;
-}
-
-bool ParseLine(const std::string& line, Description* description) {
-  size_t equals = line.find('=');
-  if (equals == std::string::npos) return false;
-  std::string name = line.substr(0, equals);
-  std::string value = line.substr(equals + 1);
-  if (name == "directory") {
-    description->directory = value;
-  } else if (name == "hotsync") {
-    description->hotSyncPath = value;
-  } else if (name == "hotsync-program") {
-    description->hotSyncProgram = value;
-  } else if (name == "user") {
-    PalmUserRecord user;
-    if (!ParseUser(value, &user)) return false;
-    description->users.push_back(user);
-  } else {
-    return false;
-  }
-  return true;
-}
-
-bool ReadDescription(const char* path, Description* description) {
-  if (!ReadText(path, &description->text)) return Fail("cannot read", path);
-  size_t start = 0;
-  while (start < description->text.size()) {
-    size_t end = description->text.find('\n', start);
-    if (end == std::string::npos) end = description->text.size();
-    std::string line = description->text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    start = end + 1;
-    if (line.empty() || line[0] == '#') continue;
-    if (!ParseLine(line, description)) return Fail("bad description line", line);
-  }
-  if (description->directory.empty() || description->hotSyncPath.empty())
-    return Fail("the description needs", "directory= and hotsync=");
-  return true;
 }
 
 // ---- folders --------------------------------------------------------------------------------
@@ -312,6 +231,10 @@ int main(int argc, char** argv) {
   bool install = std::strcmp(argv[1], "install") == 0;
   if (!install && std::strcmp(argv[1], "remove") != 0) return Usage();
   Description description;
-  if (!ReadDescription(argv[2], &description)) return 2;
+  std::string error;
+  if (!testing_support::ReadPalmDescription(argv[2], &description, &error)) {
+    Fail("description", error);
+    return 2;
+  }
   return (install ? Install(description) : Remove(description)) ? 0 : 1;
 }
