@@ -256,4 +256,68 @@ bool WaitForProcessEnd(Handle process, uint32_t timeoutMs);
 // CloseHandle of a process handle.
 bool CloseProcess(Handle process);
 
+// ---- dialogs, controls and the shell's user interface ----------------------------------------
+
+inline constexpr int kSwHide = 0;  // SW_HIDE
+
+// Messages and notifications the engine's dialogs send, receive or post (the Windows values).
+inline constexpr uint32_t kWmSetFont = 0x0030;     // WM_SETFONT
+inline constexpr uint32_t kWmInitDialog = 0x0110;  // WM_INITDIALOG
+inline constexpr uint32_t kWmCommand = 0x0111;     // WM_COMMAND: LOWORD(wParam) id, HIWORD code
+inline constexpr uint32_t kLbAddString = 0x0180;   // LB_ADDSTRING
+inline constexpr uint32_t kLbSetSel = 0x0185;      // LB_SETSEL (wParam state, lParam index)
+inline constexpr uint32_t kLbGetSel = 0x0187;      // LB_GETSEL (wParam index)
+inline constexpr uint32_t kLbGetCount = 0x018B;    // LB_GETCOUNT
+inline constexpr uint32_t kLbnSelChange = 1;       // LBN_SELCHANGE
+inline constexpr uint32_t kPbmSetPos = 0x0402;     // PBM_SETPOS
+inline constexpr uint32_t kBffmInitialized = 1;    // BFFM_INITIALIZED
+inline constexpr uint32_t kBffmSetSelectionA = 0x0400 + 102;  // BFFM_SETSELECTIONA
+
+// A dialog procedure (DLGPROC): non-zero when it handled the message.
+using DialogProc = intptr_t (*)(Window dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// InitCommonControls (comctl32, imported by ordinal 17): registers the progress bar's class.
+void InitializeCommonControls();
+// DialogBoxParamA with the running module's dialog resource id, owned by owner, run by
+// procedure: the code the dialog was ended with, or -1 when it could not be made.
+intptr_t RunModalDialog(uint32_t dialogId, Window owner, DialogProc procedure);
+// EndDialog.
+bool EndModalDialog(Window dialog, intptr_t code);
+// GetDlgItem: the control of the dialog with that id, or nullptr.
+Window DialogControl(Window dialog, int id);
+// EnableWindow; ShowWindow with kSwShow or kSwHide; SetFocus.
+void EnableControl(Window control, bool enable);
+void ShowControl(Window control, int showMode);
+void SetFocusTo(Window control);
+// SetDlgItemTextA; SetWindowTextA.
+bool SetControlText(Window dialog, int id, const char* text);
+bool SetWindowTitle(Window window, const char* text);
+// GetWindowTextA into a buffer of capacity (>= 1): the characters copied, cut to capacity - 1.
+uint32_t ReadWindowText(Window window, char* buffer, uint32_t capacity);
+// SendMessageA to a window of this program (a control or a page); its result.
+intptr_t SendToWindow(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// PostMessageA.
+bool PostToWindow(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// ShellExecuteA(owner, "open", file, no parameters, no directory, SW_SHOWNORMAL): its result
+// (above 32 on success).
+uintptr_t OpenWithShell(Window owner, const char* file);
+
+// The folder browser (SHBrowseForFolderA): owned by owner, rooted at the desktop, no flags,
+// the display name written into displayName (kMaxPath bytes), callback called with data.
+// The chosen item's list, or nullptr when the user cancelled.
+using ItemList = void*;
+using BrowseCallback = int (*)(Window browser, uint32_t message, intptr_t lParam, intptr_t data);
+ItemList BrowseForFolder(Window owner, char* displayName, const char* title,
+                         BrowseCallback callback, intptr_t data);
+// SHGetPathFromIDListA into a buffer of kMaxPath; false when the item has no file-system path.
+bool PathFromItemList(ItemList list, char* path);
+// SHGetMalloc, IMalloc::Free(list), Release; false (the list not freed) when the shell's
+// allocator cannot be had.
+bool FreeItemList(ItemList list);
+
+// GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT) and GlobalFree; nullptr when memory is exhausted.
+void* AllocateZeroedBlock(size_t size);
+void FreeBlock(void* block);
+
 }  // namespace platform
