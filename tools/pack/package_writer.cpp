@@ -35,9 +35,13 @@ bool FindLocatorTags(const ByteSource& source, uint64_t end, size_t limit,
   for (uint64_t start = 0; start + package::kLocatorSize <= end; start += kStep) {
     const size_t count = static_cast<size_t>(std::min<uint64_t>(window.size(), end - start));
     if (!source.ReadAt(start, std::span<uint8_t>(window.data(), count))) return false;
-    for (size_t i = 0; i < kStep && i + package::kLocatorSize <= count; ++i) {
+    const size_t last = std::min(kStep, count - package::kLocatorSize + 1);  // starts to try
+    for (size_t i = 0; i < last; ++i) {
+      const void* r = std::memchr(&window[i], 'R', last - i);
+      if (r == nullptr) break;
+      i = static_cast<size_t>(static_cast<const uint8_t*>(r) - window.data());
       const uint8_t* at = &window[i];
-      if (at[0] != 'R' || at[1] != 'U' || std::memcmp(at + 6, "ISTANG", 6) != 0) continue;
+      if (at[1] != 'U' || std::memcmp(at + 6, "ISTANG", 6) != 0) continue;
       found->push_back(start + i);
       if (found->size() == limit) return true;
     }

@@ -181,6 +181,12 @@ TEST(PackageWriterTest, FindsLocatorTagsWhateverTheOffsetBetweenThem) {
   EXPECT_EQ(found, (std::vector<uint64_t>{2}));
   ASSERT_TRUE(pack::FindLocatorTags(pack::MemorySource(bytes), bytes.size(), 1, &found));
   EXPECT_EQ(found, (std::vector<uint64_t>{2}));
+  // The search reads in windows: a locator across a window's end is found once.
+  const size_t step = pack::SequentialReader::kChunkSize;
+  Bytes large(2 * step, 'R');
+  for (size_t at : {step - 5, step + 7}) std::memcpy(&large[at], kEmptyLocatorBytes, 12);
+  ASSERT_TRUE(pack::FindLocatorTags(pack::MemorySource(large), large.size(), SIZE_MAX, &found));
+  EXPECT_EQ(found, (std::vector<uint64_t>{step - 5, step + 7}));
   const Bytes cut = Text("RUTANGISTAN");
   ASSERT_TRUE(pack::FindLocatorTags(pack::MemorySource(cut), cut.size(), SIZE_MAX, &found));
   EXPECT_TRUE(found.empty());
