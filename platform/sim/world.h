@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sim/profile_text.h"
 #include "platform/sim/registry.h"
 
 namespace sim {
@@ -149,6 +150,10 @@ class World {
   std::vector<std::string> List(const std::string& directory) const;
   static std::string Key(const std::string& path);  // upper case, no trailing '\'
   static std::string Parent(const std::string& path);
+  // The INI file of that key parsed, once until any file may have changed: one was added or
+  // erased, or handed out to be changed (the non-const Find). A test that changes a file
+  // through a record it found before a profile read finds it again first.
+  const Profile& ParsedProfile(const std::string& key, const FileRecord& file);
 
   // ---- settings a test may change before a run ----
   std::string tempFolder = "C:\\WINDOWS\\TEMP\\";
@@ -216,7 +221,8 @@ class World {
 
  private:
   std::set<char> drives_;
-  std::map<std::string, FileRecord> files_;  // by Key()
+  std::map<std::string, FileRecord> files_;        // by Key()
+  std::map<std::string, Profile> parsedProfiles_;  // by Key()
   std::map<uintptr_t, OpenFile> handles_;
   uintptr_t nextHandle_ = 0x100;
   std::set<void*> allocations_;

@@ -32,6 +32,12 @@ struct Result {
   std::string err;
 };
 
+// What a run may take: bytes of address space, seconds of processor time.
+struct Limits {
+  rlim_t addressSpace = RLIM_INFINITY;
+  rlim_t cpuSeconds = RLIM_INFINITY;
+};
+
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -121,11 +127,11 @@ class PackCliTest : public ::testing::Test {
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
-  // Runs the tool with SOURCE_DATE_EPOCH removed from the environment, or set to epoch, and
-  // at most addressSpace bytes of address space when given. A run that hangs is ended after
-  // a minute and counts as a crash (exit code -1).
+  // Runs the tool with SOURCE_DATE_EPOCH removed from the environment, or set to epoch. A run
+  // that hangs is ended after a minute; one ended by a signal, or by passing its limits,
+  // counts as a crash (exit code -1).
   Result Run(const std::vector<std::string>& args, std::optional<std::string> epoch = std::nullopt,
-             std::optional<rlim_t> addressSpace = std::nullopt) const {
+             Limits limits = {}) const {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       if (std::strncmp(*e, "SOURCE_DATE_EPOCH=", 18) != 0) env.push_back(*e);
@@ -147,9 +153,9 @@ class PackCliTest : public ::testing::Test {
       int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (out < 0 || err < 0 || chdir(dir_.c_str()) != 0) _exit(127);
-      struct rlimit limit = {addressSpace.value_or(RLIM_INFINITY),
-                             addressSpace.value_or(RLIM_INFINITY)};
-      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+      struct rlimit memory = {limits.addressSpace, limits.addressSpace};
+      struct rlimit cpu = {limits.cpuSeconds, limits.cpuSeconds};
+      if (setrlimit(RLIMIT_AS, &memory) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0) _exit(127);
       alarm(60);
       dup2(out, 1);
       dup2(err, 2);
@@ -416,7 +422,7 @@ TEST_F(PackCliTest, RefusesWhatCannotBeAnInstallerBeforeReadingIt) {
       args.insert(args.begin() + 1, c.path);
       if (args.size() == 4) args.erase(args.begin() + 2);
       SCOPED_TRACE(args[0] + " " + c.path);
-      Result result = Run(args, std::nullopt, 256u << 20);
+      Result result = Run(args, std::nullopt, {.addressSpace = 256u << 20});
       EXPECT_EQ(result.exitCode, 1);
       EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
@@ -445,7 +451,7 @@ TEST_F(PackCliTest, DecodesLargeEntriesWithinSmallMemory) {
   WriteBytes(Path("big.exe"), made.bytes);
   const std::string decoded = std::to_string(kReferencePairs * 18);
   const std::string total = std::to_string(kReferencePairs * 18 + 2);  // and "MZ"
-  const rlim_t kLimit = 24u << 20;
+  const Limits kLimit{.addressSpace = 24u << 20};
 
   Result listed = Run({"list", "big.exe"}, std::nullopt, kLimit);
   EXPECT_EQ(listed.exitCode, 0) << listed.err;
@@ -458,6 +464,19 @@ TEST_F(PackCliTest, DecodesLargeEntriesWithinSmallMemory) {
   const Bytes member = ReadBytes(Path("out/00000001"));
   EXPECT_EQ(member.size(), kReferencePairs * 18);
   EXPECT_TRUE(std::all_of(member.begin(), member.end(), [](uint8_t b) { return b == ' '; }));
+}
+
+// Every value of a project is looked up in the same file: a reader that went through the
+// whole file again for each took minutes of processor time over 40,000 keys, where reading
+// the file once takes a small part of a second.
+TEST_F(PackCliTest, CheckReadsAProjectOfManyKeysInLinearTime) {
+  constexpr int kKeys = 40000;
+  std::string project = "[Project]\r\nTitle=Many\r\n[Palm]\r\n";
+  for (int i = 1; i <= kKeys; ++i) project += "File" + std::to_string(i) + "=\"d.pdb\",2\r\n";
+  WriteBytes(Path("many.ini"), Text(project));
+  Result checked = Run({"check", "many.ini", "data.pdb"}, std::nullopt, {.cpuSeconds = 10});
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_NE(checked.out.find("the engine loads it"), std::string::npos) << checked.out;
 }
 
 // The example's fault: a stray character where the copy mode should be.
