@@ -152,7 +152,9 @@ bool QueryFileSize(Handle file, uint32_t* size) {
   if (world.Fails(Op::kQueryFileSize, PathOf(file))) return false;
   FileRecord* record = FileOf(file);
   if (record == nullptr) return false;
-  *size = static_cast<uint32_t>(record->data.size());
+  uint64_t whole = record->data.size() + record->sizeBeyondData;
+  if (whole > UINT32_MAX) return false;
+  *size = static_cast<uint32_t>(whole);
   return true;
 }
 

@@ -83,6 +83,9 @@ struct FileRecord {
   std::vector<uint8_t> data;
   bool heldOpenByOtherProgram = false;  // opened elsewhere without sharing
   uint32_t readLimit = UINT32_MAX;      // at most this many bytes per read (a short read)
+  // The size query counts this many bytes more than data holds: a file larger than a test
+  // can keep in memory. Reads still end with data.
+  uint64_t sizeBeyondData = 0;
 };
 
 struct MessageBoxRecord {
