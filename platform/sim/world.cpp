@@ -168,6 +168,7 @@ void World::FailOnPath(Op op, const std::string& path) {
 bool World::Fails(Op op, const std::string& path) {
   int index = static_cast<int>(op);
   int nth = ++callCounts_[index];
+  if (++callCountOfAny_ == failingCallOfAny_) return true;
   auto [first, last] = failingCalls_.equal_range(index);
   for (auto it = first; it != last; ++it) {
     if (it->second == nth) return true;

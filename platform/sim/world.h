@@ -194,6 +194,8 @@ class World {
   // ---- faults ----
   // The nth call of op (1-based, counted since the world was made) fails.
   void FailCall(Op op, int nth);
+  // The nth call of any operation, counting all of them together, fails.
+  void FailCallOfAny(int nth) { failingCallOfAny_ = nth; }
   // Every call of op on this path fails (for handle calls, the path of the handle's file).
   void FailOnPath(Op op, const std::string& path);
   int CallCount(Op op) const { return callCounts_[static_cast<int>(op)]; }
@@ -231,6 +233,8 @@ class World {
   std::set<void*> allocations_;
   size_t largestAllocation_ = 0;
   int callCounts_[static_cast<int>(Op::kCount)] = {};
+  int callCountOfAny_ = 0;
+  int failingCallOfAny_ = 0;
   std::multimap<int, int> failingCalls_;  // op -> nth
   std::set<std::pair<int, std::string>> failingPaths_;
 };
