@@ -1,6 +1,5 @@
 #include "tools/pack/package_reader.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "tools/pack/package_writer.h"

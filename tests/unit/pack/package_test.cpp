@@ -274,6 +274,50 @@ TEST(PackageReaderTest, ABrokenEntryLeavesTheOthersReadable) {
   EXPECT_EQ(placed, (std::vector<uint32_t>{0, 1, 3}));
 }
 
+// An installer whose nth read fails, as a file that breaks while it is read.
+class BreakingSource : public pack::ByteSource {
+ public:
+  BreakingSource(const Bytes& bytes, int failingRead) : bytes_(bytes), failingRead_(failingRead) {}
+  uint64_t Size() const override { return bytes_.Size(); }
+  bool ReadAt(uint64_t offset, std::span<uint8_t> into) const override {
+    return ++reads_ != failingRead_ && bytes_.ReadAt(offset, into);
+  }
+  int Reads() const { return reads_; }
+
+ private:
+  pack::MemorySource bytes_;
+  int failingRead_;
+  mutable int reads_ = 0;
+};
+
+// Whichever read fails, the reader or the walk over the entries says so; none is passed over.
+TEST(PackageReaderTest, AReadThatFailsIsNeverPassedOver) {
+  const Bytes installer = Build(FakeLauncher(), SampleEntries());
+  BreakingSource whole(installer, 0);
+  pack::PackageView view = pack::ReadPackage(whole);
+  pack::ForEachEntry(whole, view, [&](const pack::PackageEntry& entry) {
+    return !pack::DecodeStream(whole, entry.streamOffset, entry.streamSize, nullptr).readFailed;
+  });
+  const int reads = whole.Reads();
+  ASSERT_GT(reads, 4);
+  for (int n = 1; n <= reads; ++n) {
+    SCOPED_TRACE(n);
+    BreakingSource source(installer, n);
+    view = pack::ReadPackage(source);
+    if (!view.Readable()) {
+      EXPECT_EQ(view.problems.front().fault, Fault::kReadFailed);
+      continue;
+    }
+    bool decodeFailed = false;
+    bool walked = pack::ForEachEntry(source, view, [&](const pack::PackageEntry& entry) {
+      decodeFailed =
+          pack::DecodeStream(source, entry.streamOffset, entry.streamSize, nullptr).readFailed;
+      return !decodeFailed;
+    });
+    EXPECT_TRUE(decodeFailed || !walked);
+  }
+}
+
 // Spare bytes behind the table, tags inside the package's entries, and bytes appended after
 // the build are all things the launcher takes in its stride; so must the reader.
 TEST(PackageReaderTest, AcceptsWhatTheLauncherAccepts) {
