@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "tests/unit/pack/read_back.h"
 #include "tools/pack/package_reader.h"
 #include "tools/pack/stream_decoder.h"
 
@@ -17,29 +18,12 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-// Bytes in memory whose nth read fails, as a file that breaks while it is read.
-class FailingSource : public pack::ByteSource {
- public:
-  FailingSource(std::span<const uint8_t> bytes, int failingRead)
-      : bytes_(bytes), failingRead_(failingRead) {}
-  uint64_t Size() const override { return bytes_.Size(); }
-  bool ReadAt(uint64_t offset, std::span<uint8_t> into) const override {
-    if (++reads_ == failingRead_) return false;
-    return bytes_.ReadAt(offset, into);
-  }
-
- private:
-  pack::MemorySource bytes_;
-  int failingRead_;
-  mutable int reads_ = 0;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const std::span<const uint8_t> installer(data + 1, size - 1);
-  FailingSource source(installer, data[0]);
+  pack_test::BreakingSource source(installer, data[0]);
   const pack::PackageView view = pack::ReadPackage(source);
   Require(view.problems.size() <= pack::PackageView::kMaxProblemsKept);
   Require(view.problems.size() <= view.problemCount);

@@ -274,26 +274,10 @@ TEST(PackageReaderTest, ABrokenEntryLeavesTheOthersReadable) {
   EXPECT_EQ(placed, (std::vector<uint32_t>{0, 1, 3}));
 }
 
-// An installer whose nth read fails, as a file that breaks while it is read.
-class BreakingSource : public pack::ByteSource {
- public:
-  BreakingSource(const Bytes& bytes, int failingRead) : bytes_(bytes), failingRead_(failingRead) {}
-  uint64_t Size() const override { return bytes_.Size(); }
-  bool ReadAt(uint64_t offset, std::span<uint8_t> into) const override {
-    return ++reads_ != failingRead_ && bytes_.ReadAt(offset, into);
-  }
-  int Reads() const { return reads_; }
-
- private:
-  pack::MemorySource bytes_;
-  int failingRead_;
-  mutable int reads_ = 0;
-};
-
 // Whichever read fails, the reader or the walk over the entries says so; none is passed over.
 TEST(PackageReaderTest, AReadThatFailsIsNeverPassedOver) {
   const Bytes installer = Build(FakeLauncher(), SampleEntries());
-  BreakingSource whole(installer, 0);
+  pack_test::BreakingSource whole(installer, 0);
   pack::PackageView view = pack::ReadPackage(whole);
   pack::ForEachEntry(whole, view, [&](const pack::PackageEntry& entry) {
     return !pack::DecodeStream(whole, entry.streamOffset, entry.streamSize, nullptr).readFailed;
@@ -302,7 +286,7 @@ TEST(PackageReaderTest, AReadThatFailsIsNeverPassedOver) {
   ASSERT_GT(reads, 4);
   for (int n = 1; n <= reads; ++n) {
     SCOPED_TRACE(n);
-    BreakingSource source(installer, n);
+    pack_test::BreakingSource source(installer, n);
     view = pack::ReadPackage(source);
     if (!view.Readable()) {
       EXPECT_EQ(view.problems.front().fault, Fault::kReadFailed);
