@@ -36,12 +36,14 @@ std::optional<int32_t> StagedEntry(const std::string& path) {
   if (name.size() < 8) return std::nullopt;
   size_t first = name[0] == '-' ? 1 : 0;
   if (first == name.size()) return std::nullopt;
+  // A minus sign allows one more: -2147483648 is an entry number too.
+  const int64_t largest = int64_t{INT32_MAX} + static_cast<int64_t>(first);
   int64_t value = 0;
   for (size_t i = first; i < name.size(); ++i) {
-    if (name[i] < '0' || name[i] > '9' || value > INT32_MAX) return std::nullopt;
+    if (name[i] < '0' || name[i] > '9') return std::nullopt;
     value = value * 10 + (name[i] - '0');
+    if (value > largest) return std::nullopt;
   }
-  if (value > INT32_MAX) return std::nullopt;
   return static_cast<int32_t>(first == 1 ? -value : value);
 }
 
