@@ -17,9 +17,10 @@
 #include "engine/shell/engine_state.h"
 #include "platform/sim/world.h"
 #include "tests/unit/support/palm_desktop_fixture.h"
+#include "tools/pack/byte_source.h"
 #include "tools/pack/entry_map.h"
-#include "tools/pack/memory_decoder.h"
 #include "tools/pack/package_reader.h"
+#include "tools/pack/stream_decoder.h"
 
 namespace testing_support {
 
@@ -120,17 +121,22 @@ void ExtractPackage(const std::map<int32_t, Bytes>& entries) {
 }
 
 bool ExtractInstaller(const Bytes& installer, const std::string& directory) {
-  pack::PackageView view = pack::ReadPackage(installer);
+  const pack::MemorySource source(installer);
+  pack::PackageView view = pack::ReadPackage(source);
   if (!view.Readable()) return false;
   World().AddDirectory(directory);
-  for (const pack::PackageEntry& entry : view.entries) {
+  bool placed = pack::ForEachEntry(source, view, [&](const pack::PackageEntry& entry) {
     const std::string path = directory + "\\" + pack::MemberName(entry.index);
-    World().AddFile(path, pack::DecodeToMemory(entry.stream), entry.header.attributes);
+    const auto stream = std::span<const uint8_t>(installer).subspan(
+        static_cast<size_t>(entry.streamOffset), entry.streamSize);
+    World().AddFile(path, pack::DecodeToMemory(stream), entry.header.attributes);
     sim::FileRecord* file = World().Find(path);
     file->creationTime = entry.header.creationTime;
     file->lastAccessTime = entry.header.lastAccessTime;
     file->lastWriteTime = entry.header.lastWriteTime;
-  }
+    return true;
+  });
+  if (!placed) return false;
   World().modulePath = directory + "\\" + pack::MemberName(0);
   return engine::FindEngineDirectory();
 }
