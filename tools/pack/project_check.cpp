@@ -1,7 +1,6 @@
 #include "tools/pack/project_check.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -21,9 +20,9 @@ using Severity = Finding::Severity;
 constexpr size_t kLongestName = 259;
 
 std::string StagedPath(int32_t entry) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%08d", entry);
-  return std::string(kStagingDirectory) + "\\" + name;
+  FixedString<16> name;
+  engine::AppendEntryFileName(&name, entry);
+  return std::string(kStagingDirectory) + "\\" + name.c_str();
 }
 
 // The entry a path in the staging folder stands for ("%08d", so "-0000001" is entry -1);
