@@ -118,11 +118,7 @@ clean
 "$HOST_SCENARIOS" "$DESCRIPTION" "$INSTALLER" "$USER_NAME" >"$HOST_OUT" 2>"$RUN/host.log" ||
   failed "install_scenarios_host: $(cat "$RUN/host.log")"
 
-if ! diff -u "$WINE_OUT" "$HOST_OUT" >"$RUN/diff.txt"; then
-  echo "FAIL - Wine and the simulated Windows differ (Wine first):"
-  sed 's/^/       /' "$RUN/diff.txt"
-  status=1
-fi
+compare_outputs "$WINE_OUT" "$HOST_OUT" "$RUN/diff.txt" || status=1
 for step in install uninstall; do
   grep -q "^$step: HotSync Manager starts" "$HOST_OUT" ||
     { echo "FAIL - the host printout holds no $step dump"; status=1; }

@@ -122,3 +122,11 @@ finish() {
 absolute() { case $1 in /*) printf '%s' "$1" ;; *) printf '%s/%s' "$PWD" "$1" ;; esac; }
 winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 
+# compare_outputs WINE_OUT HOST_OUT DIFF_FILE: the differential tests' verdict on the two
+# printouts of one scenario; prints the diff (Wine first) and returns 1 when they differ.
+compare_outputs() {
+  diff -u "$1" "$2" >"$3" && return 0
+  echo "FAIL - Wine and the simulated Windows differ (Wine first):"
+  sed 's/^/       /' "$3"
+  return 1
+}

@@ -92,20 +92,7 @@ class InstallationTest : public ::testing::Test {
 TEST_F(InstallationTest, TheLogFollowsTheOrderOfTheWork) {
   Extract(Dictionary());
   ASSERT_EQ(InstallDesktop(), 1);
-  const Lines expected = {
-      "Application: Dictionary 1.5 for PalmOS",
-      "CopyFile: C:\\WINDOWS\\SYSTEM\\dict.dll",
-      "ModifyShared: C:\\WINDOWS\\SYSTEM\\dict.dll|1",
-      "CreateFolder: C:\\Program Files\\Example",
-      "CreateFolder: C:\\Program Files\\Example\\Dictionary",
-      "CopyFile: C:\\Program Files\\Example\\Dictionary\\words.txt",
-      "CreateFolder: C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS",
-      "CreateShortcut: C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS\\words.lnk",
-      "CopyFile: C:\\Palm\\dictcond.dll",
-      "InstallConduit: 1684628340",
-      "CopyFile: C:\\Program Files\\Example\\Dictionary\\install.log",
-  };
-  EXPECT_EQ(FileLines(kWorkingLog), expected);
+  EXPECT_EQ(FileLines(kWorkingLog), kDictionaryLog);
   // The script is the working log as it stood at the end.
   EXPECT_EQ(FileText("C:\\Program Files\\Example\\Dictionary\\install.log"), FileText(kWorkingLog));
   EXPECT_STREQ(gEngine.MainDestination.c_str(), "C:\\Program Files\\Example\\Dictionary");

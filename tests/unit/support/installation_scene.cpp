@@ -191,6 +191,20 @@ std::vector<std::string> MachineState() {
   return lines;
 }
 
+const std::vector<std::string> kDictionaryLog = {
+    "Application: Dictionary 1.5 for PalmOS",
+    "CopyFile: C:\\WINDOWS\\SYSTEM\\dict.dll",
+    "ModifyShared: C:\\WINDOWS\\SYSTEM\\dict.dll|1",
+    "CreateFolder: C:\\Program Files\\Example",
+    "CreateFolder: C:\\Program Files\\Example\\Dictionary",
+    "CopyFile: C:\\Program Files\\Example\\Dictionary\\words.txt",
+    "CreateFolder: C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS",
+    "CreateShortcut: C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS\\words.lnk",
+    "CopyFile: C:\\Palm\\dictcond.dll",
+    "InstallConduit: 1684628340",
+    "CopyFile: C:\\Program Files\\Example\\Dictionary\\install.log",
+};
+
 std::string FileText(const std::string& path) {
   const sim::FileRecord* file = World().Find(path);
   return file != nullptr ? std::string(file->data.begin(), file->data.end()) : "<missing>";

@@ -67,6 +67,11 @@ std::map<int32_t, Bytes> ExampleEntries(const std::string& name);
 // per registry key ("HKLM\Key") and per value ("HKLM\Key\name = type:hex"), sorted.
 std::vector<std::string> MachineState();
 
+// The log of the design's example installation: Dictionary 1.5 of Example with one System
+// file (dict.dll), one Application file with a shortcut (words.txt) and one conduit whose
+// Creator is "dict", in the default folders of the simulated Windows.
+extern const std::vector<std::string> kDictionaryLog;
+
 // The text of a file, or "<missing>".
 std::string FileText(const std::string& path);
 // A file's lines, without their CR LF.
