@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/wizard/dialog_templates.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -168,14 +169,56 @@ std::string WindowText(HWND window) {
   return text;
 }
 
-RECT Pixels(HWND dialog, const platform::DialogRect& rect) {
-  RECT r{rect.x, rect.y, rect.x + rect.cx, rect.y + rect.cy};
+// A template's place in pixels as the dialog manager computes it: the position and the size
+// each converted on its own (so a width never depends on where the control starts).
+struct PixelRect {
+  long x, y, cx, cy;
+};
+PixelRect Pixels(HWND dialog, const platform::DialogRect& rect) {
+  RECT r{rect.x, rect.y, rect.cx, rect.cy};
   MapDialogRect(dialog, &r);
-  return r;
+  return {r.left, r.top, r.right, r.bottom};
 }
 
-// What the system itself does to a control's style once the control exists.
-uint32_t AsBuilt(const ControlTemplate& control) { return control.style; }
+bool Has(const ControlTemplate& control, uint32_t bits) { return (control.style & bits) == bits; }
+bool IsA(const ControlTemplate& control, const char* className) {
+  return lstrcmpiA(control.className, className) == 0;
+}
+
+// What the system does to a control's styles once the control exists, as Wine builds it:
+// every control of a dialog gets WS_EX_NOPARENTNOTIFY; a sunken static draws its edge as
+// WS_EX_STATICEDGE; bordered edit and list controls of a dialog with the 3D look draw their
+// border as WS_EX_CLIENTEDGE instead; the progress bar draws its own frame without WS_BORDER;
+// a list box shows its vertical scroll bar (WS_VSCROLL) only while its items overflow, and
+// it is built empty.
+struct Styles {
+  uint32_t style;
+  uint32_t extended;
+};
+Styles AsBuilt(const ControlTemplate& control) {
+  Styles built{control.style, WS_EX_NOPARENTNOTIFY};
+  if (IsA(control, platform::kStaticClass) && Has(control, SS_SUNKEN)) {
+    built.extended |= WS_EX_STATICEDGE;
+  }
+  bool bordered = Has(control, WS_BORDER);
+  if (bordered && (IsA(control, platform::kEditClass) || IsA(control, platform::kListBoxClass))) {
+    built.style &= ~WS_BORDER;
+    built.extended |= WS_EX_CLIENTEDGE;
+  }
+  if (bordered && IsA(control, platform::kProgressClass)) built.style &= ~WS_BORDER;
+  if (IsA(control, platform::kListBoxClass)) built.style &= ~WS_VSCROLL;
+  return built;
+}
+
+// A list box without LBS_NOINTEGRALHEIGHT shrinks to a whole number of items: its height may
+// fall short of the template's by less than one item.
+bool HeightFits(HWND window, const ControlTemplate& control, long expected, long got) {
+  if (!IsA(control, platform::kListBoxClass) || Has(control, LBS_NOINTEGRALHEIGHT)) {
+    return expected == got;
+  }
+  long item = static_cast<long>(SendMessageA(window, LB_GETITEMHEIGHT, 0, 0));
+  return got <= expected && got > expected - item;
+}
 
 void CheckControl(HWND dialog, HWND window, const ControlTemplate& control,
                   const std::string& item) {
@@ -190,20 +233,22 @@ void CheckControl(HWND dialog, HWND window, const ControlTemplate& control,
   } else {
     CheckText(item + " text", control.text, WindowText(window));
   }
-  RECT expected = Pixels(dialog, control.rect);
+  PixelRect expected = Pixels(dialog, control.rect);
   RECT got;
   GetWindowRect(window, &got);
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&got), 2);
-  CheckNumber(item + " left (pixels)", expected.left, got.left);
-  CheckNumber(item + " top (pixels)", expected.top, got.top);
+  CheckNumber(item + " left (pixels)", expected.x, got.left);
+  CheckNumber(item + " top (pixels)", expected.y, got.top);
   // An icon static takes the size of its icon; every other control keeps the template's.
   if (!icon) {
-    CheckNumber(item + " width (pixels)", expected.right - expected.left, got.right - got.left);
-    CheckNumber(item + " height (pixels)", expected.bottom - expected.top, got.bottom - got.top);
+    CheckNumber(item + " width (pixels)", expected.cx, got.right - got.left);
+    Check(HeightFits(window, control, expected.cy, got.bottom - got.top), item + " height (pixels)",
+          std::to_string(expected.cy), std::to_string(got.bottom - got.top));
   }
-  CheckStyle(item + " style", AsBuilt(control),
+  Styles built = AsBuilt(control);
+  CheckStyle(item + " style", built.style,
              static_cast<uint32_t>(GetWindowLongA(window, GWL_STYLE)));
-  CheckStyle(item + " extended style", 0,
+  CheckStyle(item + " extended style", built.extended,
              static_cast<uint32_t>(GetWindowLongA(window, GWL_EXSTYLE)));
 }
 
@@ -213,14 +258,15 @@ void CheckBuilt(const DialogTemplate& dialog) {
                                    DoNothing, 0);
   Check(window != nullptr, name + " creation", "a window", "none");
   if (window == nullptr) return;
-  CheckStyle(name + " style", dialog.style,
+  // The system clips a captioned pop-up's siblings and gives the dialog the 3D look.
+  CheckStyle(name + " style", dialog.style | WS_CLIPSIBLINGS | DS_3DLOOK,
              static_cast<uint32_t>(GetWindowLongA(window, GWL_STYLE)));
   CheckText(name + " caption", dialog.caption, WindowText(window));
-  RECT expected = Pixels(window, dialog.rect);
+  PixelRect expected = Pixels(window, dialog.rect);
   RECT client;
   GetClientRect(window, &client);
-  CheckNumber(name + " client width", expected.right - expected.left, client.right);
-  CheckNumber(name + " client height", expected.bottom - expected.top, client.bottom);
+  CheckNumber(name + " client width", expected.cx, client.right);
+  CheckNumber(name + " client height", expected.cy, client.bottom);
   HWND child = GetWindow(window, GW_CHILD);
   size_t i = 0;
   for (; child != nullptr && i < dialog.controlCount; ++i, child = GetWindow(child, GW_HWNDNEXT)) {

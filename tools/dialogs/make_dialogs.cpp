@@ -38,12 +38,20 @@ std::string Place(const platform::DialogRect& rect) {
          ", " + std::to_string(rect.cy);
 }
 
+// The resource compiler gives every CONTROL WS_CHILD and WS_VISIBLE; the bits of these two
+// that the table leaves out (a control hidden from the start) are taken away again.
+std::string Style(uint32_t style) {
+  uint32_t added = (platform::kWsChild | platform::kWsVisible) & ~style;
+  return added == 0 ? Hex(style) : Hex(style) + " | NOT " + Hex(added);
+}
+
 // Every control as a CONTROL statement: its text (an icon's resource id for a static icon),
 // id, class, every style bit and its place.
 std::string Control(const platform::ControlTemplate& control) {
   std::string text = control.iconId != 0 ? std::to_string(control.iconId) : Quoted(control.text);
   return "  CONTROL " + text + ", " + std::to_string(control.id) + ", " +
-         Quoted(control.className) + ", " + Hex(control.style) + ", " + Place(control.rect) + "\n";
+         Quoted(control.className) + ", " + Style(control.style) + ", " + Place(control.rect) +
+         "\n";
 }
 
 std::string Dialog(const platform::DialogTemplate& dialog) {
