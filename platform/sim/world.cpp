@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace sim {
@@ -58,7 +59,20 @@ const char* const kOpNames[] = {"CreateOutputFile",
                                 "WindowProcessId",
                                 "OpenProcess",
                                 "WaitForProcessEnd",
-                                "CloseProcess"};
+                                "CloseProcess",
+                                "RunModalDialog",
+                                "EndModalDialog",
+                                "DialogControl",
+                                "SetControlText",
+                                "SetWindowTitle",
+                                "ReadWindowText",
+                                "SendToWindow",
+                                "PostToWindow",
+                                "OpenWithShell",
+                                "BrowseForFolder",
+                                "PathFromItemList",
+                                "FreeItemList",
+                                "AllocateZeroedBlock"};
 static_assert(sizeof(kOpNames) / sizeof(kOpNames[0]) == static_cast<int>(Op::kCount));
 
 std::unique_ptr<World>& Current() {
@@ -71,6 +85,13 @@ bool IsDriveRoot(const std::string& key) {
 }
 
 }  // namespace
+
+uint32_t CopyText(const std::string& text, char* buffer, uint32_t capacity) {
+  size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return static_cast<uint32_t>(n);
+}
 
 const char* OpName(Op op) { return kOpNames[static_cast<int>(op)]; }
 

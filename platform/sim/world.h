@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sim/dialogs.h"
 #include "platform/sim/programs.h"
 #include "platform/sim/registry.h"
 
@@ -72,6 +73,20 @@ enum class Op : int {
   kOpenProcess,
   kWaitForProcessEnd,
   kCloseProcess,
+  // Dialogs, controls and the shell's user interface. Fault path: the file for OpenWithShell.
+  kRunModalDialog,
+  kEndModalDialog,
+  kDialogControl,
+  kSetControlText,
+  kSetWindowTitle,
+  kReadWindowText,
+  kSendToWindow,
+  kPostToWindow,
+  kOpenWithShell,
+  kBrowseForFolder,
+  kPathFromItemList,
+  kFreeItemList,
+  kAllocateZeroedBlock,
   kCount
 };
 const char* OpName(Op op);
@@ -174,7 +189,9 @@ class World {
   uint32_t nextTempNumber = 0x1A2B;  // the unique number the next temp name tries first
   platform::ScreenSize screen{1024, 768};
   platform::FileTime clock = 0x01D0000000000000;  // the time new files get
-  std::deque<int> messageBoxAnswers;              // empty: every box answers IDOK
+  // Answers for message boxes shown outside a dialog script (a script's Answer comes first);
+  // empty: a box answers IDOK, or, while a dialog runs, the script must answer it.
+  std::deque<int> messageBoxAnswers;
   std::string windowsFolder = "C:\\WINDOWS";
   std::string systemFolder = "C:\\WINDOWS\\SYSTEM";
   std::map<uint32_t, std::string> strings;  // the running module's string table
@@ -199,6 +216,9 @@ class World {
 
   // ---- the registry: HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE ----
   Registry registry;
+
+  // ---- the running module's dialogs and the person who uses them ----
+  Dialogs dialogs;
 
   // ---- other programs: their files, processes and windows ----
   Programs programs;
@@ -249,6 +269,10 @@ class World {
   std::multimap<int, int> failingCalls_;  // op -> nth
   std::set<std::pair<int, std::string>> failingPaths_;
 };
+
+// Copies text into a caller's buffer of capacity (>= 1) as the A functions do: cut to
+// capacity - 1 characters and terminated. The characters copied.
+uint32_t CopyText(const std::string& text, char* buffer, uint32_t capacity);
 
 // The world every platform call acts on; Reset() makes a new one (every test starts so).
 World& TheWorld();

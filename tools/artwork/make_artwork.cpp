@@ -3,8 +3,11 @@
 // 32 x 32 image in 16 colours with an AND mask). Both are committed under launcher/res; this
 // program is how they were made, and its --check mode tells whether they still match it.
 //
-//   make_artwork SPLASH.bmp ICON.ico          write both files
-//   make_artwork --check SPLASH.bmp ICON.ico  exit 1 if either differs from what it would write
+// The engine's icons (groups 1000 and 1001, each one 32 x 32 image in 16 colours) are drawn
+// here too, into engine/wizard/res.
+//
+//   make_artwork SPLASH.bmp ICON.ico ENGINE.ico PAGE.ico          write the files
+//   make_artwork --check SPLASH.bmp ICON.ico ENGINE.ico PAGE.ico  exit 1 if one differs
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -216,6 +219,34 @@ Canvas DrawIcon() {
   return canvas;
 }
 
+// The engine's icons: the installer's window shows the handheld taking a download (an arrow
+// on its screen); the wizard's pages show it sitting in its cradle.
+Canvas DrawHandheld(int bottom) {
+  Canvas canvas(32, 32, kTransparent);
+  canvas.RoundedBox(8, 1, 23, bottom, 3, kGrey, kBlack);
+  canvas.Frame(10, 4, 21, 18, kBlack);
+  canvas.Fill(11, 5, 20, 17, kSilver);
+  return canvas;
+}
+
+Canvas DrawEngineIcon() {
+  Canvas canvas = DrawHandheld(30);
+  canvas.Fill(14, 6, 17, 11, kGreen);  // the arrow's shaft
+  for (int row = 0; row < 4; ++row) canvas.Fill(12 + row, 12 + row, 19 - row, 12 + row, kGreen);
+  canvas.Fill(11, 23, 20, 25, kSilver);
+  return canvas;
+}
+
+Canvas DrawPageIcon() {
+  Canvas canvas = DrawHandheld(25);
+  canvas.Fill(11, 7, 20, 8, kNavy);  // lines of text on the screen
+  canvas.Fill(11, 11, 18, 12, kNavy);
+  canvas.Fill(11, 15, 19, 16, kNavy);
+  canvas.RoundedBox(4, 22, 27, 30, 2, kNavy, kBlack);  // the cradle
+  canvas.Fill(14, 27, 17, 28, kRed);                   // its HotSync button
+  return canvas;
+}
+
 void Put16(Bytes& out, uint32_t value) {
   out.push_back(value & 0xFF);
   out.push_back((value >> 8) & 0xFF);
@@ -316,6 +347,7 @@ Bytes EncodeIco(const Canvas& canvas) {
 
 int main(int argc, char** argv) {
   return generated::WriteOrCheck(argc, argv, "make_artwork",
-                                 "make_artwork [--check] SPLASH.bmp ICON.ico",
-                                 {EncodeBmp(DrawSplash()), EncodeIco(DrawIcon())});
+                                 "make_artwork [--check] SPLASH.bmp ICON.ico ENGINE.ico PAGE.ico",
+                                 {EncodeBmp(DrawSplash()), EncodeIco(DrawIcon()),
+                                  EncodeIco(DrawEngineIcon()), EncodeIco(DrawPageIcon())});
 }

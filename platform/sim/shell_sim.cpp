@@ -1,6 +1,7 @@
-// The user-interface, COM, shell link and library calls of the platform interface over the
-// simulated world: what the program asked for is recorded, and what the system would answer
-// comes from the world's settings.
+// The COM, shell link, library and shell user-interface calls of the platform interface over
+// the simulated world: link objects the program sets up and saves as files a test can read
+// back, libraries whose registration export answers as the test scripted, the shell's "open"
+// requests (recorded) and the folder browser (answered by the dialog script).
 #include <cstring>
 
 #include "platform/platform.h"
@@ -20,57 +21,18 @@ sim::ShellLinkFields* LinkOf(ShellLink link) {
   return it == links.end() ? nullptr : &it->second;
 }
 
+// What ShellExecuteA answers for a file that is not there (SE_ERR_FNF), and for a start.
+constexpr uintptr_t kShellFileNotFound = 2;
+constexpr uintptr_t kShellStarted = 33;
+
+// The last part of a path: what the browser shows as the item's display name.
+std::string DisplayNameOf(const std::string& folder) {
+  std::string normal = World::Normal(folder);
+  size_t slash = normal.rfind('\\');
+  return slash == std::string::npos ? normal : normal.substr(slash + 1);
+}
+
 }  // namespace
-
-// As LoadStringA: cut to capacity - 1 characters and terminated; 0 and an empty text for a
-// string the table does not have.
-uint32_t LoadStringResource(uint32_t id, char* buffer, uint32_t capacity) {
-  World& world = TheWorld();
-  if (capacity == 0) return 0;
-  buffer[0] = '\0';
-  if (world.Fails(Op::kLoadStringResource)) return 0;
-  auto it = world.strings.find(id);
-  if (it == world.strings.end()) return 0;
-  size_t n = it->second.size() < capacity - 1 ? it->second.size() : capacity - 1;
-  std::memcpy(buffer, it->second.data(), n);
-  buffer[n] = '\0';
-  return static_cast<uint32_t>(n);
-}
-
-Font CreateFontFrom(const FontRequest& request) {
-  World& world = TheWorld();
-  if (world.Fails(Op::kCreateFont)) return nullptr;
-  world.fonts.push_back(sim::CreatedFont{request, request.face ? request.face : ""});
-  world.fonts.back().request.face = nullptr;  // the record keeps its own copy of the face
-  return reinterpret_cast<Font>(0xF000 + world.fonts.size());
-}
-
-int ScreenPixelsPerInchY() { return TheWorld().pixelsPerInchY; }
-
-bool DesktopRect(Rect* rect) {
-  const ScreenSize& screen = TheWorld().screen;
-  *rect = Rect{0, 0, screen.width, screen.height};
-  return true;
-}
-
-bool WindowRect(Window window, Rect* rect) {
-  World& world = TheWorld();
-  if (world.Fails(Op::kWindowRect)) return false;
-  auto it = world.windows.find(window);
-  if (it == world.windows.end()) return false;
-  *rect = it->second;
-  return true;
-}
-
-bool MoveWindowTo(Window window, int x, int y) {
-  World& world = TheWorld();
-  if (world.Fails(Op::kMoveWindow)) return false;
-  auto it = world.windows.find(window);
-  if (it == world.windows.end()) return false;
-  Rect& rect = it->second;
-  rect = Rect{x, y, x + rect.right - rect.left, y + rect.bottom - rect.top};
-  return true;
-}
 
 bool InitializeCom() {
   World& world = TheWorld();
@@ -137,6 +99,51 @@ LibraryCall CallLibraryExport(const char* path, const char* exportName, int32_t*
   ++library.calls;
   *result = library.registerResult;
   return LibraryCall::kCalled;
+}
+
+// A file that is not there cannot be opened; anything else starts its program.
+uintptr_t OpenWithShell(Window owner, const char* file) {
+  World& world = TheWorld();
+  uintptr_t result = world.Fails(Op::kOpenWithShell, file) || world.Find(file) == nullptr
+                         ? kShellFileNotFound
+                         : kShellStarted;
+  world.dialogs.shellOpens.push_back(sim::ShellOpen{owner, file, result});
+  return result;
+}
+
+// The chosen item's list is a counted allocation holding the folder's path (empty for an
+// item without one), so a list never freed shows as a leak.
+ItemList BrowseForFolder(Window owner, char* displayName, const char* title,
+                         BrowseCallback callback, intptr_t data) {
+  World& world = TheWorld();
+  if (world.Fails(Op::kBrowseForFolder)) return nullptr;
+  sim::UserAction choice;
+  if (!world.dialogs.ChooseFolder(sim::BrowseRequest{owner, title, {}, false}, callback, data,
+                                  &choice)) {
+    return nullptr;
+  }
+  bool hasPath = choice.kind == sim::UserAction::Kind::kBrowse;
+  std::string path = hasPath ? choice.text : std::string();
+  sim::CopyText(hasPath ? DisplayNameOf(path) : choice.text, displayName, kMaxPath);
+  void* list = world.Allocate(path.size() + 1);
+  if (list != nullptr) std::memcpy(list, path.c_str(), path.size() + 1);
+  return list;
+}
+
+bool PathFromItemList(ItemList list, char* path) {
+  World& world = TheWorld();
+  path[0] = '\0';
+  if (world.Fails(Op::kPathFromItemList) || list == nullptr) return false;
+  const char* folder = static_cast<const char*>(list);
+  if (folder[0] == '\0' || std::strlen(folder) >= kMaxPath) return false;
+  std::strcpy(path, folder);
+  return true;
+}
+
+bool FreeItemList(ItemList list) {
+  World& world = TheWorld();
+  if (world.Fails(Op::kFreeItemList)) return false;  // the shell's allocator could not be had
+  return world.Release(list);
 }
 
 }  // namespace platform

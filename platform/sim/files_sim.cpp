@@ -1,5 +1,6 @@
-// The platform interface over the simulated world. Each call first asks the world whether
-// it is to fail, then behaves as the real call does in the cases the programs rely on.
+// The file, directory, INI and memory calls of the platform interface over the simulated
+// world. Each call first asks the world whether it is to fail, then behaves as the real call
+// does in the cases the programs rely on.
 #include <cstdio>
 #include <cstring>
 
@@ -403,36 +404,16 @@ void FreeMemory(void* block) {
   if (block != nullptr) TheWorld().Release(block);
 }
 
-ScreenSize QueryScreenSize() { return TheWorld().screen; }
-
-bool CopyBitmapToScreen(int bitmapId, int width, int height, int x, int y) {
+void* AllocateZeroedBlock(size_t size) {
   World& world = TheWorld();
-  if (world.Fails(Op::kCopyBitmapToScreen)) return false;
-  world.splashCopies.push_back(sim::SplashCopy{bitmapId, 0, 0, width, height, x, y});
-  return true;
+  if (world.Fails(Op::kAllocateZeroedBlock)) return nullptr;
+  void* block = world.Allocate(size);
+  if (block != nullptr) std::memset(block, 0, size == 0 ? 1 : size);
+  return block;
 }
 
-Cursor ShowWaitCursor() {
-  World& world = TheWorld();
-  Cursor previous = world.currentCursor;
-  world.currentCursor = sim::kWaitCursor;
-  world.cursorsShown.push_back(sim::kWaitCursor);
-  return previous;
-}
-
-void RestoreCursor(Cursor previous) {
-  World& world = TheWorld();
-  world.currentCursor = previous;
-  world.cursorsShown.push_back(previous);
-}
-
-int ShowMessageBox(const char* text, const char* caption, uint32_t style) {
-  World& world = TheWorld();
-  world.messageBoxes.push_back(sim::MessageBoxRecord{text, caption, style, nullptr});
-  if (world.messageBoxAnswers.empty()) return 1;  // IDOK
-  int answer = world.messageBoxAnswers.front();
-  world.messageBoxAnswers.pop_front();
-  return answer;
+void FreeBlock(void* block) {
+  if (block != nullptr) TheWorld().Release(block);
 }
 
 }  // namespace platform
