@@ -82,16 +82,16 @@ const ProjectText kLicenceOnly{"EULA=1,0\n", kHandheld, "", "File0=\"licence.txt
                                ""};
 
 // The package: the project as entry 1, a few bytes for every other entry, the licence text
-// as entry 3; sub-project files given by entry.
+// as entry 3; entries given as text (sub-project files, an empty licence) in their place.
 std::map<int32_t, Bytes> Entries(const std::string& project,
-                                 const std::map<int32_t, std::string>& subProjects = {}) {
+                                 const std::map<int32_t, std::string>& textEntries = {}) {
   std::map<int32_t, Bytes> entries;
   entries[1] = testing_support::ProjectText(project);
   for (int32_t entry = 2; entry <= 12; ++entry) {
     entries[entry] = Bytes{'e', static_cast<uint8_t>('0' + entry % 10)};
   }
   entries[3] = Bytes(kLicenceText.begin(), kLicenceText.end());
-  for (const auto& [entry, text] : subProjects) entries[entry] = testing_support::ProjectText(text);
+  for (const auto& [entry, text] : textEntries) entries[entry] = testing_support::ProjectText(text);
   return entries;
 }
 
@@ -156,6 +156,11 @@ std::vector<uint32_t> Shown() { return World().dialogs.shown; }
 std::string Text(const sim::SeenPage& page, int id) {
   const sim::SeenControl* control = page.Control(id);
   return control != nullptr ? control->text : "<no control>";
+}
+
+Lines ListItems(const sim::SeenPage& page, int id) {
+  const sim::SeenControl* control = page.Control(id);
+  return control != nullptr ? control->items : Lines{};
 }
 
 std::vector<bool> ListSelection(const sim::SeenPage& page, int id) {
@@ -241,14 +246,14 @@ struct Sequence {
   Users users;
   Script script;
   Lines looks;
-  std::map<int32_t, std::string> subProjects = {};
+  std::map<int32_t, std::string> textEntries = {};
 };
 
 class WizardSequence : public WizardTest, public ::testing::WithParamInterface<Sequence> {};
 
 TEST_P(WizardSequence, ShowsThePagesInOrderWithTheirButtons) {
   const Sequence& sequence = GetParam();
-  StartUp(Entries(ProjectFile("Memo", sequence.project), sequence.subProjects), sequence.users);
+  StartUp(Entries(ProjectFile("Memo", sequence.project), sequence.textEntries), sequence.users);
   EXPECT_EQ(Run(sequence.script), 1);
   EXPECT_EQ(LookLines(), sequence.looks);
   for (const sim::SeenPage& page : World().dialogs.seen) {
@@ -262,7 +267,9 @@ TEST_P(WizardSequence, ShowsThePagesInOrderWithTheirButtons) {
   }
   // The work was done when the Completing page came up: the bar at its end, the installation
   // registered, the handheld file staged.
-  const sim::SeenPage& completing = FirstLooks().back();
+  const std::vector<sim::SeenPage> looks = FirstLooks();
+  ASSERT_FALSE(looks.empty());
+  const sim::SeenPage& completing = looks.back();
   ASSERT_EQ(completing.dialogId, IDD_COMPLETING);
   ASSERT_NE(completing.Control(IDC_PROGRESS), nullptr);
   EXPECT_EQ(completing.Control(IDC_PROGRESS)->progress, 100);
@@ -318,6 +325,12 @@ INSTANTIATE_TEST_SUITE_P(
                  kNextThrice,
                  {"Welcome | &Next > | Back off", "Destination | Install | Back on",
                   "Completing | Finish | Back hidden"}},
+        Sequence{"EmptyLicenceFile",
+                 kLicenceOnly,
+                 kOneUser,
+                 kNextNext,
+                 {"Welcome | Install | Back off", "Completing | Finish | Back hidden"},
+                 {{3, ""}}},
         Sequence{"ComponentsWithoutApplicationFiles",
                  {Container(false, true), "", "", "", ""},
                  kOneUser,
@@ -385,7 +398,7 @@ void ExpectUsersPages(const UsersLook (&looks)[N]) {
   for (const UsersLook& look : looks) {
     const sim::SeenPage& page = Before(look.before);
     ASSERT_EQ(page.dialogId, IDD_USERS) << look.before;
-    EXPECT_EQ(page.Control(IDC_USER_LIST)->items, (Lines{"Ann", "Bo", "Cy"})) << look.before;
+    EXPECT_EQ(ListItems(page, IDC_USER_LIST), (Lines{"Ann", "Bo", "Cy"})) << look.before;
     EXPECT_EQ(ListSelection(page, IDC_USER_LIST), look.selection) << look.before;
     EXPECT_EQ(UsersButtons(page), look.buttons) << look.before;
   }
@@ -453,7 +466,7 @@ TEST_F(WizardTest, ComponentsPutTheDestinationPageInAndTakeItOut) {
                                 "Destination | Install | Back on", "Components | &Next > | Back on",
                                 "Destination | Install | Back on", "Components | &Next > | Back on",
                                 "Completing | Finish | Back hidden"}));
-  EXPECT_EQ(Before(1).Control(IDC_COMPONENT_LIST)->items, (Lines{"Planner", "Tides"}));
+  EXPECT_EQ(ListItems(Before(1), IDC_COMPONENT_LIST), (Lines{"Planner", "Tides"}));
   EXPECT_EQ(ListSelection(Before(1), IDC_COMPONENT_LIST), (std::vector<bool>{true, false}));
   EXPECT_EQ(Text(Before(2), IDC_DESTINATION), kDefaultFolder);
   EXPECT_EQ(Text(Before(5), IDC_DESTINATION), "C:\\Apps\\Memo");
@@ -599,7 +612,7 @@ TEST_F(WizardTest, StagingFailingForTheFirstUserEndsTheWizard) {
   StartUp(Entries(ProjectFile("Memo", {"", kHandheld, kApplicationFile, "", ""})), kTwoUsers);
   World().FailOnPath(sim::Op::kCopyFile, "C:\\Palm\\AnnS\\Install\\memo.prc");
   EXPECT_EQ(Run({Press(IDC_NEXT), Press(IDC_NEXT), Press(IDC_NEXT), Answer(platform::kIdOk)}), 0);
-  EXPECT_EQ(MessageBoxTexts(), (Lines{IDS_INSTALL_FAILED_TEXT}));
+  ASSERT_EQ(MessageBoxTexts(), (Lines{IDS_INSTALL_FAILED_TEXT}));
   EXPECT_EQ(World().messageBoxes[0].style, platform::kMbOk | platform::kMbIconStop);
   EXPECT_TRUE(gEngine.InstallationCancelled);
   EXPECT_FALSE(StagedFor("BoK"));
@@ -627,11 +640,12 @@ TEST_P(WizardDesktopFailure, EndsTheWizardWithTheErrorMessage) {
   World().FailOnPath(sim::Op::kCopyFile, kDefaultFolder + "\\memo.txt");
   RunPalmDesktop();
   EXPECT_EQ(Run(c.script), 0);
-  EXPECT_EQ(MessageBoxTexts(), c.messages);
+  ASSERT_EQ(MessageBoxTexts(), c.messages);
   EXPECT_EQ(World().messageBoxes.back().style, platform::kMbOk | platform::kMbIconStop);
   EXPECT_TRUE(gEngine.InstallationCancelled);
   EXPECT_TRUE(StagedFor("AnnS"));  // staging came first
   EXPECT_FALSE(Installed());
+  ASSERT_FALSE(Shown().empty());
   EXPECT_EQ(Shown().back(), IDD_COMPLETING);
 }
 
