@@ -58,6 +58,8 @@ wine_env_make_prefix() {
   local ready=$PREFIX_DIR/.e2e-ready
   [ -f "$ready" ] && return 0
   rm -rf "$PREFIX_DIR"
+  # Wine makes the prefix itself, but not the folders above it.
+  mkdir -p "$(dirname "$PREFIX_DIR")"
   if ! WINEARCH=win32 timeout 120 wineboot -i >"$RUN/wineboot.log" 2>&1; then
     echo "wineboot -i failed: $(tail -n 20 "$RUN/wineboot.log")" >&2
     return 1
