@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct Change {
   std::vector<uint32_t> after;  // with the terminator
   int32_t currentAfter;
 };
+
+// A case is named by its description (gtest would otherwise print its bytes, padding included).
+void PrintTo(const Change& change, std::ostream* out) { *out << change.what; }
 
 class PageTableChange : public ::testing::TestWithParam<Change> {};
 
