@@ -4,7 +4,7 @@
 
 #include "bench/corpus.h"
 #include "tools/pack/lzss_compressor.h"
-#include "tools/pack/memory_decoder.h"
+#include "tools/pack/stream_decoder.h"
 
 namespace {
 

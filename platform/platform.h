@@ -31,7 +31,8 @@ bool ReadBytes(Handle file, void* buffer, uint32_t count, uint32_t* got);
 bool WriteBytes(Handle file, const void* data, uint32_t count, uint32_t* written);
 // SetFilePointer from the beginning of the file.
 bool SeekTo(Handle file, uint32_t offset);
-// GetFileSize (the low 32 bits; files here never reach 4 GiB).
+// GetFileSize. False for a file of 4 GiB or more: 32 bits cannot hold its size, and every
+// file we read addresses its contents with 32-bit offsets.
 bool QueryFileSize(Handle file, uint32_t* size);
 // SetFileTime through an open handle.
 bool SetFileTimes(Handle file, FileTime creation, FileTime lastAccess, FileTime lastWrite);

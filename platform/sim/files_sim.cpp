@@ -3,6 +3,7 @@
 // does in the cases the programs rely on.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/sim/profile_text.h"
@@ -24,7 +25,7 @@ bool Conflicts(const World::OpenFile& a, const World::OpenFile& b) {
 
 // Whether another open of the file, asked for as `how`, would be refused for sharing.
 bool SharingRefuses(const std::string& key, const World::OpenFile& how) {
-  World& world = TheWorld();
+  const World& world = TheWorld();
   if (const FileRecord* record = world.Find(key); record && record->heldOpenByOtherProgram) {
     return true;
   }
@@ -44,20 +45,21 @@ FileRecord* FileOf(Handle file) {
   return open ? TheWorld().Find(open->key) : nullptr;
 }
 
-// Where an INI read finds its file, opened for reading with reading and writing shared:
-// false when it cannot be opened at all (its folder is missing, it is a directory, it is held
-// without sharing reading). A file missing from a folder that exists opens as an empty one,
-// and a failed read behaves as such a missing file; *file is null for both.
-bool OpenProfile(Op op, const char* path, const FileRecord** file) {
+// Where an INI read finds its file, opened for reading with reading and writing shared, and
+// parsed: false when it cannot be opened at all (its folder is missing, it is a directory, it
+// is held without sharing reading). A file missing from a folder that exists opens as an
+// empty one, and a failed read behaves as such a missing file.
+bool OpenProfile(Op op, const char* path, const sim::Profile** profile) {
+  static const sim::Profile kEmpty(nullptr, 0);
   World& world = TheWorld();
-  *file = nullptr;
+  *profile = &kEmpty;
   if (world.Fails(op, path)) return true;
   std::string key = World::Key(path);
-  const FileRecord* record = world.Find(key);
+  const FileRecord* record = std::as_const(world).Find(key);
   if (record == nullptr) return world.IsDirectory(World::Parent(key));
   World::OpenFile how{"", 0, true, false, true, true};
   if (record->directory || SharingRefuses(key, how)) return false;
-  *file = record;
+  *profile = &world.ParsedProfile(key, *record);
   return true;
 }
 
@@ -151,7 +153,9 @@ bool QueryFileSize(Handle file, uint32_t* size) {
   if (world.Fails(Op::kQueryFileSize, PathOf(file))) return false;
   FileRecord* record = FileOf(file);
   if (record == nullptr) return false;
-  *size = static_cast<uint32_t>(record->data.size());
+  uint64_t whole = record->data.size() + record->sizeBeyondData;
+  if (whole > UINT32_MAX) return false;
+  *size = static_cast<uint32_t>(whole);
   return true;
 }
 
@@ -378,20 +382,20 @@ uint32_t WindowsFolderPath(char* buffer, uint32_t capacity) {
 
 uint32_t ReadProfileString(const char* section, const char* key, const char* defaultText,
                            char* buffer, uint32_t capacity, const char* path) {
-  const FileRecord* file = nullptr;
-  if (!OpenProfile(Op::kReadProfileString, path, &file)) {
+  const sim::Profile* profile = nullptr;
+  if (!OpenProfile(Op::kReadProfileString, path, &profile)) {
     return sim::UnopenedProfileString(defaultText, buffer, capacity);
   }
-  return sim::ProfileString(file ? file->data.data() : nullptr, file ? file->data.size() : 0,
-                            section, key, defaultText, buffer, capacity);
+  return sim::ProfileString(*profile, section, key, defaultText, buffer, capacity);
 }
 
 uint32_t ReadProfileInt(const char* section, const char* key, int32_t defaultValue,
                         const char* path) {
-  const FileRecord* file = nullptr;
-  if (!OpenProfile(Op::kReadProfileInt, path, &file)) return static_cast<uint32_t>(defaultValue);
-  return sim::ProfileInt(file ? file->data.data() : nullptr, file ? file->data.size() : 0, section,
-                         key, defaultValue);
+  const sim::Profile* profile = nullptr;
+  if (!OpenProfile(Op::kReadProfileInt, path, &profile)) {
+    return static_cast<uint32_t>(defaultValue);
+  }
+  return sim::ProfileInt(*profile, section, key, defaultValue);
 }
 
 void* AllocateMemory(size_t size) {

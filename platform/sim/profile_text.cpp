@@ -223,30 +223,28 @@ bool IsQuoted(const Text& text, Span span) {
   return span.size() > 1 && IsQuote(text[span.begin]) && text[span.end - 1] == text[span.begin];
 }
 
-// A name the caller asks for, decoded and without its blanks at either end.
-Text QueryName(const char* name) {
+// A name as names are compared: ASCII letters upper-cased.
+std::u16string Folded(const Text& text, Span span) {
+  std::u16string name;
+  name.reserve(span.size());
+  for (size_t i = span.begin; i < span.end; ++i) name.push_back(FoldCase(text[i]));
+  return name;
+}
+
+// A name the caller asks for, decoded, without its blanks at either end, and folded.
+std::u16string QueryName(const char* name) {
   Text units;
   for (const char* c = name; *c != '\0'; ++c) units.push_back(FromAnsi(static_cast<uint8_t>(*c)));
-  Span span = Trim(units, Span{0, units.size()});
-  return Text(units.begin() + static_cast<std::ptrdiff_t>(span.begin),
-              units.begin() + static_cast<std::ptrdiff_t>(span.end));
+  return Folded(units, Trim(units, Span{0, units.size()}));
 }
 
-bool SameName(const Text& text, Span span, const Text& name) {
-  if (span.size() != name.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (FoldCase(text[span.begin + i]) != FoldCase(name[i])) return false;
-  }
-  return true;
-}
+}  // namespace
 
-// The value of key in the first section named section; false when the key is absent there
-// or has no value.
-bool FindValue(const Text& text, const char* section, const char* key, Span* value) {
-  Text sectionName = QueryName(section);
-  Text keyName = QueryName(key);
-  // The lines before the first section make up the section named "".
-  bool inSection = sectionName.empty();
+// Only the first section of a name counts, and in it the first key of a name. The lines
+// before the first section make up the section named "".
+Profile::Profile(const uint8_t* data, size_t size) : text_(Decode(data, size)) {
+  const Text& text = text_;
+  Section* current = &sections_[std::u16string()];
   size_t position = 0;
   while (position < text.size()) {
     size_t lineEnd = position;
@@ -259,25 +257,37 @@ bool FindValue(const Text& text, const char* section, const char* key, Span* val
       size_t close = lineEnd;
       while (close > start + 1 && text[close - 1] != ']') --close;
       if (close > start + 1) {
-        // Only the first section of the name counts.
-        if (inSection) return false;
-        Span name = CutAtNul(text, Trim(text, Span{start + 1, close - 1}));
-        inSection = SameName(text, name, sectionName);
+        Name name = Folded(text, CutAtNul(text, Trim(text, Span{start + 1, close - 1})));
+        auto [section, added] = sections_.try_emplace(std::move(name));
+        current = added ? &section->second : nullptr;
         continue;
       }
       // A '[' without a ']' after it starts a key like any other character.
     }
-    if (!inSection) continue;
+    if (current == nullptr) continue;
     size_t equals = start;
     while (equals < lineEnd && text[equals] != '=') ++equals;
-    Span name = CutAtNul(text, Trim(text, Span{start, equals}));
-    if (!SameName(text, name, keyName)) continue;
-    if (equals == lineEnd) return false;
-    *value = CutAtNul(text, Trim(text, Span{equals + 1, lineEnd}));
-    return true;
+    Name name = Folded(text, CutAtNul(text, Trim(text, Span{start, equals})));
+    if (current->count(name) != 0) continue;
+    Value value{false, 0, 0};
+    if (equals != lineEnd) {
+      Span span = CutAtNul(text, Trim(text, Span{equals + 1, lineEnd}));
+      value = Value{true, span.begin, span.end};
+    }
+    current->emplace(std::move(name), value);
   }
-  return false;
 }
+
+bool Profile::Find(const char* section, const char* key, Value* value) const {
+  auto s = sections_.find(QueryName(section));
+  if (s == sections_.end()) return false;
+  auto k = s->second.find(QueryName(key));
+  if (k == s->second.end() || !k->second.present) return false;
+  *value = k->second;
+  return true;
+}
+
+namespace {
 
 // The default loses its trailing spaces (down to one character), then, when the file was
 // opened, is cut like a value; when it was not, it keeps its quotes.
@@ -330,20 +340,26 @@ uint32_t ParseInteger(const Text& text, Span span) {
 
 }  // namespace
 
-uint32_t ProfileString(const uint8_t* data, size_t size, const char* section, const char* key,
+uint32_t ProfileString(const Profile& profile, const char* section, const char* key,
                        const char* defaultText, char* buffer, uint32_t capacity) {
   if (capacity == 0) return 0;
-  Text text = Decode(data, size);
-  Span value;
-  if (section == nullptr || key == nullptr || !FindValue(text, section, key, &value)) {
+  Profile::Value value;
+  if (section == nullptr || key == nullptr || !profile.Find(section, key, &value)) {
     return CopyDefault(defaultText, true, buffer, capacity);
   }
-  Cut cut = CutToFit(value.size(), IsQuoted(text, value), capacity);
+  const Text& text = profile.Decoded();
+  Span span{value.begin, value.end};
+  Cut cut = CutToFit(span.size(), IsQuoted(text, span), capacity);
   for (size_t i = 0; i < cut.count; ++i) {
-    buffer[i] = static_cast<char>(ToAnsi(text[value.begin + cut.offset + i]));
+    buffer[i] = static_cast<char>(ToAnsi(text[span.begin + cut.offset + i]));
   }
   buffer[cut.count] = '\0';
   return static_cast<uint32_t>(cut.count);
+}
+
+uint32_t ProfileString(const uint8_t* data, size_t size, const char* section, const char* key,
+                       const char* defaultText, char* buffer, uint32_t capacity) {
+  return ProfileString(Profile(data, size), section, key, defaultText, buffer, capacity);
 }
 
 uint32_t UnopenedProfileString(const char* defaultText, char* buffer, uint32_t capacity) {
@@ -351,17 +367,23 @@ uint32_t UnopenedProfileString(const char* defaultText, char* buffer, uint32_t c
   return CopyDefault(defaultText, false, buffer, capacity);
 }
 
-uint32_t ProfileInt(const uint8_t* data, size_t size, const char* section, const char* key,
+uint32_t ProfileInt(const Profile& profile, const char* section, const char* key,
                     int32_t defaultValue) {
-  Text text = Decode(data, size);
-  Span value;
-  if (section == nullptr || key == nullptr || !FindValue(text, section, key, &value)) {
+  Profile::Value value;
+  if (section == nullptr || key == nullptr || !profile.Find(section, key, &value)) {
     return static_cast<uint32_t>(defaultValue);
   }
-  Cut cut = CutToFit(value.size(), IsQuoted(text, value), kIntegerTextCapacity);
+  const Text& text = profile.Decoded();
+  Span span{value.begin, value.end};
+  Cut cut = CutToFit(span.size(), IsQuoted(text, span), kIntegerTextCapacity);
   if (cut.count == 0) return static_cast<uint32_t>(defaultValue);
-  size_t begin = value.begin + cut.offset;
+  size_t begin = span.begin + cut.offset;
   return ParseInteger(text, Span{begin, begin + cut.count});
+}
+
+uint32_t ProfileInt(const uint8_t* data, size_t size, const char* section, const char* key,
+                    int32_t defaultValue) {
+  return ProfileInt(Profile(data, size), section, key, defaultValue);
 }
 
 }  // namespace sim

@@ -16,13 +16,45 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace sim {
 
-// GetPrivateProfileStringA over a file's bytes. A file absent from a folder that exists reads
-// like an empty one (data may be null then). The characters stored, at most capacity - 1;
+// A file's bytes read once: decoded, and indexed by the first section of each name and in it
+// the first key of each name, so that a lookup costs the same whatever the file's size.
+class Profile {
+ public:
+  // A file absent from a folder that exists reads like an empty one (data may be null then).
+  Profile(const uint8_t* data, size_t size);
+
+  // The stretch of the decoded text [begin, end) that is a key's value.
+  struct Value {
+    bool present;  // false for a key line without '=': it hides any later key of its name
+    size_t begin;
+    size_t end;
+  };
+  // The value of key in the first section named section; false when the key is absent there
+  // or has no value.
+  bool Find(const char* section, const char* key, Value* value) const;
+  const std::vector<uint16_t>& Decoded() const { return text_; }
+
+ private:
+  using Name = std::u16string;  // upper-cased as names are compared
+  using Section = std::unordered_map<Name, Value>;
+
+  std::vector<uint16_t> text_;
+  std::unordered_map<Name, Section> sections_;
+};
+
+// GetPrivateProfileStringA over a parsed file. The characters stored, at most capacity - 1;
 // with capacity 0 nothing is stored. Section and key are never null here (Wine lists the
 // names then).
+uint32_t ProfileString(const Profile& profile, const char* section, const char* key,
+                       const char* defaultText, char* buffer, uint32_t capacity);
+
+// GetPrivateProfileStringA over a file's bytes.
 uint32_t ProfileString(const uint8_t* data, size_t size, const char* section, const char* key,
                        const char* defaultText, char* buffer, uint32_t capacity);
 
@@ -31,8 +63,12 @@ uint32_t ProfileString(const uint8_t* data, size_t size, const char* section, co
 // without its trailing spaces but with its quotes. GetPrivateProfileIntA gives its default.
 uint32_t UnopenedProfileString(const char* defaultText, char* buffer, uint32_t capacity);
 
-// GetPrivateProfileIntA over a file's bytes: the number at the start of the value, or
+// GetPrivateProfileIntA over a parsed file: the number at the start of the value, or
 // defaultValue when the value is absent or empty.
+uint32_t ProfileInt(const Profile& profile, const char* section, const char* key,
+                    int32_t defaultValue);
+
+// GetPrivateProfileIntA over a file's bytes.
 uint32_t ProfileInt(const uint8_t* data, size_t size, const char* section, const char* key,
                     int32_t defaultValue);
 

@@ -147,6 +147,7 @@ const FileRecord* World::Find(const std::string& path) const {
 }
 
 FileRecord* World::Find(const std::string& path) {
+  parsedProfiles_.clear();
   auto it = files_.find(Key(path));
   return it == files_.end() ? nullptr : &it->second;
 }
@@ -172,7 +173,16 @@ bool World::AddDirectory(const std::string& path) {
   return true;
 }
 
+const Profile& World::ParsedProfile(const std::string& key, const FileRecord& file) {
+  auto it = parsedProfiles_.find(key);
+  if (it == parsedProfiles_.end()) {
+    it = parsedProfiles_.try_emplace(key, file.data.data(), file.data.size()).first;
+  }
+  return it->second;
+}
+
 bool World::AddFile(const std::string& path, std::vector<uint8_t> data, uint32_t attributes) {
+  parsedProfiles_.clear();
   if (!AddDirectory(Parent(path))) return false;
   FileRecord& record = files_[Key(path)];
   record.path = Normal(path);
@@ -206,6 +216,7 @@ void World::FailOnPath(Op op, const std::string& path) {
 bool World::Fails(Op op, const std::string& path) {
   int index = static_cast<int>(op);
   int nth = ++callCounts_[index];
+  if (++callCountOfAny_ == failingCallOfAny_) return true;
   auto [first, last] = failingCalls_.equal_range(index);
   for (auto it = first; it != last; ++it) {
     if (it->second == nth) return true;
@@ -244,7 +255,10 @@ std::vector<World::OpenFile> World::OpenFilesOf(const std::string& key) const {
   return found;
 }
 
-bool World::Erase(const std::string& path) { return files_.erase(Key(path)) != 0; }
+bool World::Erase(const std::string& path) {
+  parsedProfiles_.clear();
+  return files_.erase(Key(path)) != 0;
+}
 
 void* World::Allocate(size_t size) {
   if (size > largestAllocation_) largestAllocation_ = size;

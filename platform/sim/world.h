@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/dialogs.h"
+#include "platform/sim/profile_text.h"
 #include "platform/sim/programs.h"
 #include "platform/sim/registry.h"
 
@@ -108,6 +109,9 @@ struct FileRecord {
   std::vector<uint8_t> data;
   bool heldOpenByOtherProgram = false;  // opened elsewhere without sharing
   uint32_t readLimit = UINT32_MAX;      // at most this many bytes per read (a short read)
+  // The size query counts this many bytes more than data holds: a file larger than a test
+  // can keep in memory. Reads still end with data.
+  uint64_t sizeBeyondData = 0;
 };
 
 struct MessageBoxRecord {
@@ -181,6 +185,10 @@ class World {
   // The same in upper case: names compare without case.
   static std::string Key(const std::string& path);
   static std::string Parent(const std::string& path);
+  // The INI file of that key parsed, once until any file may have changed: one was added or
+  // erased, or handed out to be changed (the non-const Find). A test that changes a file
+  // through a record it found before a profile read finds it again first.
+  const Profile& ParsedProfile(const std::string& key, const FileRecord& file);
 
   // ---- settings a test may change before a run ----
   std::string tempFolder = "C:\\WINDOWS\\TEMP\\";
@@ -228,6 +236,8 @@ class World {
   // ---- faults ----
   // The nth call of op (1-based, counted since the world was made) fails.
   void FailCall(Op op, int nth);
+  // The nth call of any operation, counting all of them together, fails.
+  void FailCallOfAny(int nth) { failingCallOfAny_ = nth; }
   // Every call of op on this path fails (for handle calls, the path of the handle's file).
   void FailOnPath(Op op, const std::string& path);
   int CallCount(Op op) const { return callCounts_[static_cast<int>(op)]; }
@@ -260,12 +270,15 @@ class World {
 
  private:
   std::set<char> drives_;
-  std::map<std::string, FileRecord> files_;  // by Key()
+  std::map<std::string, FileRecord> files_;        // by Key()
+  std::map<std::string, Profile> parsedProfiles_;  // by Key()
   std::map<uintptr_t, OpenFile> handles_;
   uintptr_t nextHandle_ = 0x100;
   std::set<void*> allocations_;
   size_t largestAllocation_ = 0;
   int callCounts_[static_cast<int>(Op::kCount)] = {};
+  int callCountOfAny_ = 0;
+  int failingCallOfAny_ = 0;
   std::multimap<int, int> failingCalls_;  // op -> nth
   std::set<std::pair<int, std::string>> failingPaths_;
 };

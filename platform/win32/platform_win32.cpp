@@ -47,8 +47,8 @@ bool SeekTo(Handle file, uint32_t offset) {
 bool QueryFileSize(Handle file, uint32_t* size) {
   DWORD high = 0;
   DWORD low = GetFileSize(file, &high);
-  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
-  *size = high != 0 ? 0xFFFFFFFFu : low;
+  if ((low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high != 0) return false;
+  *size = low;
   return true;
 }
 

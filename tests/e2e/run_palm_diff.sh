@@ -125,11 +125,7 @@ rm -rf "$DRIVE_C/PalmDiff"
   { echo "palm_scenarios_host failed: $(cat "$RUN/host.log")" >&2; exit 1; }
 
 status=0
-if ! diff -u "$WINE_OUT" "$HOST_OUT" >"$RUN/diff.txt"; then
-  echo "FAIL - Wine and the simulated Windows differ (Wine first):"
-  sed 's/^/       /' "$RUN/diff.txt"
-  status=1
-fi
+compare_outputs "$WINE_OUT" "$HOST_OUT" "$RUN/diff.txt" || status=1
 for out in "$WINE_OUT" "$HOST_OUT"; do
   if grep -q UNEXPECTED "$out"; then
     echo "FAIL - steps gave other results than the design's ($(basename "$out")):"

@@ -58,6 +58,8 @@ wine_env_make_prefix() {
   local ready=$PREFIX_DIR/.e2e-ready
   [ -f "$ready" ] && return 0
   rm -rf "$PREFIX_DIR"
+  # Wine makes the prefix itself, but not the folders above it.
+  mkdir -p "$(dirname "$PREFIX_DIR")"
   if ! WINEARCH=win32 timeout 120 wineboot -i >"$RUN/wineboot.log" 2>&1; then
     echo "wineboot -i failed: $(tail -n 20 "$RUN/wineboot.log")" >&2
     return 1
@@ -120,3 +122,11 @@ finish() {
 absolute() { case $1 in /*) printf '%s' "$1" ;; *) printf '%s/%s' "$PWD" "$1" ;; esac; }
 winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 
+# compare_outputs WINE_OUT HOST_OUT DIFF_FILE: the differential tests' verdict on the two
+# printouts of one scenario; prints the diff (Wine first) and returns 1 when they differ.
+compare_outputs() {
+  diff -u "$1" "$2" >"$3" && return 0
+  echo "FAIL - Wine and the simulated Windows differ (Wine first):"
+  sed 's/^/       /' "$3"
+  return 1
+}

@@ -1,6 +1,7 @@
-// The input is a whole installer file: the first four bytes choose the package offset the
-// locator holds. Whatever the file says, the launcher must end with a status, release every
-// handle and buffer, and never allocate more than the file holds.
+// After the two bytes that choose a fault, the input is a whole installer file: its first
+// four bytes choose the package offset the locator holds. Whatever the file says and
+// whichever call fails, the launcher must end with a status, release every handle and
+// buffer, and never allocate more than the file holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,10 +9,12 @@
 
 #include "launcher/launcher.h"
 #include "platform/sim/world.h"
+#include "tests/fuzz/fault_choice.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 4) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t length) {
   sim::Reset();
+  const auto [data, size, faulted] = fuzz::InjectFault(bytes, length);
+  if (size < 4) return 0;
   sim::World& world = sim::TheWorld();
   world.AddFile(world.modulePath, std::vector<uint8_t>(data, data + size));
   launcher::gPackageLocator = package::kEmptyLocator;

@@ -1,6 +1,7 @@
-// The input is a project tree: its form-feed-separated parts are the entries 1, 2, 3, ... of
-// an extraction directory, entry 1 the root project file. Whatever they say, the load ends,
-// a loaded tree keeps the promises the engine relies on, and releasing it frees everything.
+// After the two bytes that choose a fault, the input is a project tree: its
+// form-feed-separated parts are the entries 1, 2, 3, ... of an extraction directory, entry 1
+// the root project file. Whatever they say and whichever call fails, the load ends, a loaded
+// tree keeps the promises the engine relies on, and releasing it frees everything.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "engine/project/component_walks.h"
 #include "engine/project/project_loader.h"
 #include "platform/sim/world.h"
+#include "tests/fuzz/fault_choice.h"
 
 namespace {
 
@@ -38,8 +40,9 @@ void CheckLoaded(const engine::Project& project, int depth) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t length) {
   sim::Reset();
+  const auto [data, size, faulted] = fuzz::InjectFault(bytes, length);
   sim::World& world = sim::TheWorld();
   int entry = 1;
   std::vector<uint8_t> part;

@@ -1,7 +1,8 @@
-// The input is users.dat of a Palm Desktop installation. Whatever it holds, the reading
-// succeeds (a file without its two count bytes aside), keeps the file's count, leaves every
-// text terminated within its field, selects only users with a usable directory, and gives
-// back every key, handle and allocation it took.
+// After the two bytes that choose a fault, the input is users.dat of a Palm Desktop
+// installation. Whatever it holds, the reading succeeds (a file without its two count bytes
+// aside, or a failed call), keeps the file's count, leaves every text terminated within its
+// field, selects only users with a usable directory, and gives back every key, handle and
+// allocation it took; a failed reading leaves the list empty.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "engine/palm/palm_desktop.h"
 #include "engine/palm/user_list.h"
 #include "platform/sim/world.h"
+#include "tests/fuzz/fault_choice.h"
 
 namespace {
 
@@ -32,8 +34,9 @@ void CheckUser(const engine::HotSyncUser& user) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t length) {
   sim::Reset();
+  const auto [data, size, faulted] = fuzz::InjectFault(bytes, length);
   sim::World& world = sim::TheWorld();
   std::string core = std::string(engine::kPalmDesktopKey) + "\\" + engine::kCoreSubkey;
   world.registry.SetString(engine::kPalmDesktopRoot, core, engine::kPathValue, kPalmDirectory);
@@ -42,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   engine::UserList list;
   engine::PalmStatus status = engine::ReadUserList(&list);
-  if (size < 2) {
-    Require(status == engine::kPalmUsersNotRead && list.users == nullptr && list.count == 0);
+  if (size < 2 || (faulted && status != engine::kPalmOk)) {
+    Require(status >= engine::kPalmNoDesktopKey && status <= engine::kPalmUsersNotRead);
+    Require(list.users == nullptr && list.count == 0);
   } else {
     Require(status == engine::kPalmOk);
     Require(list.count == (data[0] | data[1] << 8));

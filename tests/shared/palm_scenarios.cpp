@@ -14,6 +14,7 @@
 #include "engine/palm/staging.h"
 #include "engine/palm/user_list.h"
 #include "platform/platform.h"
+#include "tests/shared/state_dump.h"
 
 namespace testing_support {
 
@@ -26,22 +27,6 @@ std::string Join(const std::string& folder, const std::string& name) {
 }
 
 std::string InScenarioFolder(const char* name) { return Join(kPalmScenarioFolder, name); }
-
-// Printable ASCII as it is; every other byte, and the backslash itself, as \xNN, so a stray
-// or missing byte shows.
-std::string Escaped(const uint8_t* bytes, size_t count) {
-  std::string text;
-  for (size_t i = 0; i < count; ++i) {
-    char hex[8];
-    if (bytes[i] >= 0x20 && bytes[i] < 0x7F && bytes[i] != '\\') {
-      text += static_cast<char>(bytes[i]);
-    } else {
-      std::snprintf(hex, sizeof hex, "\\x%02X", bytes[i]);
-      text += hex;
-    }
-  }
-  return text;
-}
 
 // One step's line: what was done, what came back, and whether that is what the design gives.
 void Step(std::FILE* out, PalmPhase phase, const std::string& what, const std::string& result,
@@ -71,21 +56,6 @@ bool WriteWholeFile(const std::string& path, const char* content) {
   uint32_t written = 0;
   bool ok = platform::WriteBytes(file, content, size, &written) && written == size;
   return platform::CloseFile(file) && ok;
-}
-
-// The whole file, or false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  platform::Handle file = platform::OpenInputFile(path.c_str());
-  if (file == platform::kNoHandle) return false;
-  uint32_t size = 0;
-  uint32_t got = 0;
-  bool ok = platform::QueryFileSize(file, &size);
-  if (ok) {
-    bytes->resize(size);
-    ok = size == 0 || (platform::ReadBytes(file, bytes->data(), size, &got) && got == size);
-  }
-  platform::CloseFile(file);
-  return ok;
 }
 
 // ---- staging ---------------------------------------------------------------------------------
@@ -299,68 +269,6 @@ void AskPrograms(std::FILE* out, PalmPhase phase) {
 
 // ---- the dump --------------------------------------------------------------------------------
 
-// The values the scenarios write or read, looked for in every key: the platform has no value
-// enumeration, and no other value matters here.
-std::vector<std::string> ValueNames(const PalmDescription& description) {
-  std::vector<std::string> names = {engine::kPathValue,
-                                    engine::kHotSyncPathValue,
-                                    engine::kConduitValue,
-                                    engine::kCreatorValue,
-                                    "Arguments",
-                                    "Directory",
-                                    "File0",
-                                    "Information",
-                                    "Integrate",
-                                    "Module",
-                                    "Name",
-                                    "Priority",
-                                    "Remote0"};
-  for (const PalmUserRecord& user : description.users) {
-    names.push_back(engine::kInstallFlagPrefix + std::to_string(static_cast<int32_t>(user.id)));
-  }
-  return names;
-}
-
-std::string TypeName(uint32_t type) {
-  if (type == platform::kRegSz) return "REG_SZ";
-  if (type == platform::kRegDword) return "REG_DWORD";
-  return "type " + std::to_string(type);
-}
-
-void DumpValues(platform::RegistryKey key, const std::string& path,
-                const std::vector<std::string>& names, std::vector<std::string>* lines) {
-  for (const std::string& name : names) {
-    uint8_t buffer[platform::kMaxPath];
-    uint32_t type = 0;
-    uint32_t size = sizeof buffer;
-    int32_t status = platform::QueryRegistryValue(key, name.c_str(), &type, buffer, &size);
-    if (status == platform::kRegNotFound) continue;
-    std::string line = "registry " + path + " value " + name + ": ";
-    line += status == platform::kRegOk
-                ? TypeName(type) + " " + std::to_string(size) + " [" + Escaped(buffer, size) + "]"
-                : "query failed with " + std::to_string(status);
-    lines->push_back(line);
-  }
-}
-
-// The key, its values and every key below it. Subkeys are listed by name, not in the order
-// the registry enumerates them, which the conformance program documents as the platform's.
-void DumpKey(platform::RegistryKey parent, const std::string& subkey, const std::string& path,
-             const std::vector<std::string>& names, std::vector<std::string>* lines) {
-  engine::OpenKey key;
-  if (!key.Open(parent, subkey.c_str())) {
-    lines->push_back("registry " + path + " cannot be opened");
-    return;
-  }
-  lines->push_back("registry " + path);
-  DumpValues(key.get(), path, names, lines);
-  char name[platform::kMaxPath];
-  for (uint32_t index = 0; platform::EnumerateRegistrySubkey(key.get(), index, name, sizeof name);
-       ++index) {
-    DumpKey(key.get(), name, path + "\\" + name, names, lines);
-  }
-}
-
 void DumpFile(const std::string& path, const std::string& label, std::vector<std::string>* lines) {
   std::vector<uint8_t> bytes;
   if (platform::QueryAttributes(path.c_str()) == platform::kInvalidAttributes) {
@@ -395,7 +303,7 @@ void DumpInstallFolders(const PalmDescription& description, std::vector<std::str
 void Dump(std::FILE* out, const PalmDescription& description) {
   std::vector<std::string> lines;
   DumpKey(engine::kPalmDesktopRoot, engine::kPalmDesktopKey, "Pilot Desktop",
-          ValueNames(description), &lines);
+          PalmDesktopValueNames(description), &lines);
   DumpInstallFolders(description, &lines);
   DumpFile(InScenarioFolder("install.log"), "install.log", &lines);
   std::sort(lines.begin(), lines.end());

@@ -92,20 +92,7 @@ class InstallationTest : public ::testing::Test {
 TEST_F(InstallationTest, TheLogFollowsTheOrderOfTheWork) {
   Extract(Dictionary());
   ASSERT_EQ(InstallDesktop(), 1);
-  const Lines expected = {
-      "Application: Dictionary 1.5 for PalmOS",
-      "CopyFile: C:\\WINDOWS\\SYSTEM\\dict.dll",
-      "ModifyShared: C:\\WINDOWS\\SYSTEM\\dict.dll|1",
-      "CreateFolder: C:\\Program Files\\Example",
-      "CreateFolder: C:\\Program Files\\Example\\Dictionary",
-      "CopyFile: C:\\Program Files\\Example\\Dictionary\\words.txt",
-      "CreateFolder: C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS",
-      "CreateShortcut: C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS\\words.lnk",
-      "CopyFile: C:\\Palm\\dictcond.dll",
-      "InstallConduit: 1684628340",
-      "CopyFile: C:\\Program Files\\Example\\Dictionary\\install.log",
-  };
-  EXPECT_EQ(FileLines(kWorkingLog), expected);
+  EXPECT_EQ(FileLines(kWorkingLog), kDictionaryLog);
   // The script is the working log as it stood at the end.
   EXPECT_EQ(FileText("C:\\Program Files\\Example\\Dictionary\\install.log"), FileText(kWorkingLog));
   EXPECT_STREQ(gEngine.MainDestination.c_str(), "C:\\Program Files\\Example\\Dictionary");
@@ -186,6 +173,43 @@ TEST_F(InstallationTest, WithoutAHotSyncDirectoryConduitsAreSkippedAfterAMessage
     EXPECT_EQ(line.find("InstallConduit"), std::string::npos) << line;
   }
   EXPECT_NE(World().registry.FindKey(platform::kLocalMachine, kUninstallEntry), nullptr);
+}
+
+// Before a section with a conduit is copied, Palm Desktop must be closed: the prompt repeats
+// on OK while it runs (it ends 250 ms after it is first asked, answering each question after
+// 100 ms) and the installation then goes on.
+TEST_F(InstallationTest, APalmDesktopStillRunningIsAskedToCloseUntilItHas) {
+  RunPalmDesktop({.value = kPalmDesktopMessage, .afterMs = 100, .endsProcessAfterMs = 250});
+  Extract(Dictionary());
+  ASSERT_EQ(InstallDesktop(), 1);
+  ASSERT_GE(World().messageBoxes.size(), 2u);
+  for (const sim::MessageBoxRecord& box : World().messageBoxes) {
+    EXPECT_EQ(box.text,
+              "Please close the PalmDesktop software and\nclick OK to continue or \nCancel to "
+              "abort the installation");
+    EXPECT_EQ(box.caption, "Tarnwick");
+    EXPECT_EQ(box.style, platform::kMbOkCancel);
+  }
+  EXPECT_EQ(
+      RegistryText(kPalmDesktopRoot, std::string(kPalmDesktopKey) + "\\Application0", "Conduit"),
+      "dictcond.dll");
+}
+
+// Cancel at the prompt fails the installation before the conduit section copies anything;
+// the earlier sections' files stay, and no Uninstall entry names the installation.
+TEST_F(InstallationTest, CancelAtThePalmDesktopPromptEndsTheInstallation) {
+  RunPalmDesktop();
+  World().messageBoxAnswers = {platform::kIdCancel};
+  Extract(Dictionary());
+  EXPECT_EQ(InstallDesktop(), 0);
+  EXPECT_EQ(World().messageBoxes.size(), 1u);
+  EXPECT_TRUE(World().Exists("C:\\WINDOWS\\SYSTEM\\dict.dll"));
+  EXPECT_TRUE(World().Exists("C:\\Program Files\\Example\\Dictionary\\words.txt"));
+  EXPECT_FALSE(World().Exists("C:\\Palm\\dictcond.dll"));
+  EXPECT_EQ(World().registry.FindKey(platform::kLocalMachine, kUninstallEntry), nullptr);
+  EXPECT_EQ(FileLines(kWorkingLog).back(),
+            "CreateShortcut: C:\\WINDOWS\\Start Menu\\Programs\\"
+            "Dictionary 1.5 for PalmOS\\words.lnk");
 }
 
 // What the project model does not guard against is refused before the file is copied, and

@@ -215,6 +215,23 @@ TEST_F(LauncherTest, GivesAReadOnlyMemberItsTimesBeforeItsAttributes) {
 
 // Each malformed package ends in status 3 before anything larger than the file is
 // allocated; whatever was extracted before the bad entry stays.
+// Offsets in the format are 32-bit, so a file of 4 GiB or more holds no valid package; were
+// its size cut to 32 bits, the last member would be cut short and the pass still succeed.
+TEST_F(LauncherTest, AnOwnFileOf4GiBOrMoreEndsWithStatusThreeBeforeExtractingAnything) {
+  const Installer installer = BuildInstaller(EntriesFor(FourContents()));
+  const uint64_t size = installer.bytes.size();
+  for (uint64_t whole : {0x100000000ull, 0x100000000ull + size, 0x7FFFFFFFFull}) {
+    SCOPED_TRACE(whole);
+    SetUp();
+    Install(installer);
+    sim::TheWorld().Find(sim::TheWorld().modulePath)->sizeBeyondData = whole - size;
+    EXPECT_EQ(launcher::RunLauncher(), launcher::kFileAccessError);
+    ExpectOneMessage("File access error");
+    EXPECT_TRUE(sim::TheWorld().List(kExtractionDir).empty());
+    TearDown();
+  }
+}
+
 TEST_F(LauncherTest, RefusesMalformedPackages) {
   using Patch = void (*)(Installer&);
   struct Case {

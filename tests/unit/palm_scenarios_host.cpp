@@ -22,20 +22,6 @@ using testing_support::PalmPhase;
 
 sim::Programs& Programs() { return sim::TheWorld().programs; }
 
-// What palm_setup lays out: Core with its two paths, an empty "HotSync Manager", the users'
-// folders and users.dat, and the HotSync Manager program at its path.
-void LayOut(const PalmDescription& description) {
-  sim::World& world = sim::TheWorld();
-  testing_support::InstallPalmDesktop(description.directory, description.hotSyncPath);
-  world.registry.AddKey(engine::kPalmDesktopRoot, std::string(engine::kPalmDesktopKey) + "\\" +
-                                                      engine::kHotSyncManagerSubkey);
-  for (const testing_support::PalmUserRecord& user : description.users) {
-    world.AddDirectory(description.directory + "\\" + user.directory);
-  }
-  testing_support::WriteUsersDat(testing_support::UsersDatOf(description.users),
-                                 description.directory);
-}
-
 // The HotSync Manager stand-in as its settings make it: it answers the quit request with
 // reply and, when that is the request itself, ends exitDelayMs later.
 void SetHotSyncSettings(const PalmDescription& description, intptr_t reply, uint32_t exitDelayMs) {
@@ -109,7 +95,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   sim::Reset();
-  LayOut(description);
+  testing_support::LayOutPalmDescription(description);
   for (PalmPhase phase : testing_support::kPalmPhases) {
     Arrange(phase, description);
     engine::ResetInstallState();  // each phase is a process of its own under Wine

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,39 @@ TEST_F(ProfileReaderTest, FailedOrRefusedReadsReadAsAbsent) {
   world.Find(kPath)->heldOpenByOtherProgram = true;
   EXPECT_EQ(Read("Project", "Title", "\"dflt\"").text, "\"dflt\"");
   EXPECT_EQ(world.OpenHandleCount(), 0u);
+}
+
+// A file is parsed once for many reads; whatever changes it, the next read sees the change.
+TEST_F(ProfileReaderTest, ReadsWhatTheFileHoldsAfterItChanged) {
+  const std::string before = "[Project]\r\nTitle=Before\r\n";
+  const std::string after = "[Project]\r\nTitle=After\r\n";
+  auto writeThrough = [&](const std::string& text) {
+    platform::Handle file = platform::CreateOutputFile(kPath);
+    uint32_t written = 0;
+    ASSERT_TRUE(
+        platform::WriteBytes(file, text.data(), static_cast<uint32_t>(text.size()), &written));
+    platform::CloseFile(file);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"written by the program", [&] { writeThrough(after); }, "After"},
+      {"added again by the test", [&] { AddIni(kPath, after); }, "After"},
+      {"changed in place, same size", [&] { sim::TheWorld().Find(kPath)->data[18] = 'X'; },
+       "BXfore"},
+      {"erased", [&] { sim::TheWorld().Erase(kPath); }, "gone"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Reset();
+    AddIni(kPath, before);
+    EXPECT_EQ(Read("Project", "Title", "gone").text, "Before");
+    c.change();
+    EXPECT_EQ(Read("Project", "Title", "gone").text, c.title);
+  }
 }
 
 TEST_F(ProfileReaderTest, ReadsNumbersAsWineDoes) {

@@ -95,6 +95,16 @@ TEST_F(SimWorldTest, FailsTheNthCallOrEveryCallOnAPath) {
   EXPECT_EQ(world.CallCount(sim::Op::kMakeDirectory), 6);
 }
 
+TEST_F(SimWorldTest, FailsTheNthCallOfAnyOperation) {
+  sim::TheWorld().FailCallOfAny(3);
+  EXPECT_TRUE(platform::MakeDirectory("C:\\one"));
+  void* block = platform::AllocateMemory(1);
+  EXPECT_NE(block, nullptr);
+  EXPECT_FALSE(platform::MakeDirectory("C:\\two"));
+  EXPECT_TRUE(platform::MakeDirectory("C:\\three"));
+  platform::FreeMemory(block);
+}
+
 TEST_F(SimWorldTest, CountsAllocations) {
   void* block = platform::AllocateMemory(10);
   EXPECT_EQ(sim::TheWorld().LiveAllocationCount(), 1u);

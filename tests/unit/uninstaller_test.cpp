@@ -20,6 +20,7 @@
 #include "engine/uninstall/undo_operations.h"
 #include "engine/uninstall/uninstall_state.h"
 #include "platform/sim/world.h"
+#include "tests/unit/support/installation_scene.h"
 #include "tests/unit/support/palm_desktop_fixture.h"
 
 namespace {
@@ -123,20 +124,8 @@ void Install(const InstallOptions& options = {}) {
   ASSERT_TRUE(World().Exists(kLink));
 }
 
-// The lines Install writes (without a component), each with its CR LF.
-const std::vector<std::string> kScriptLines = {
-    "Application: Dictionary 1.5 for PalmOS",
-    "CopyFile: C:\\WINDOWS\\SYSTEM\\dict.dll",
-    "ModifyShared: C:\\WINDOWS\\SYSTEM\\dict.dll|1",
-    "CreateFolder: C:\\Program Files\\Example",
-    "CreateFolder: C:\\Program Files\\Example\\Dictionary",
-    "CopyFile: C:\\Program Files\\Example\\Dictionary\\words.txt",
-    "CreateFolder: C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS",
-    "CreateShortcut: C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS\\words.lnk",
-    "CopyFile: C:\\Palm\\dictcond.dll",
-    "InstallConduit: 1684628340",
-    "CopyFile: C:\\Program Files\\Example\\Dictionary\\install.log",
-};
+// The lines Install writes (without a component): the design's example log.
+const std::vector<std::string>& kScriptLines = testing_support::kDictionaryLog;
 
 std::string Joined(const std::vector<std::string>& lines, const std::string& separator) {
   std::string text;

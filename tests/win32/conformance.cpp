@@ -691,6 +691,42 @@ void CheckExclusiveOpen() {
         "files: OpenInputFileExclusive of a missing file fails");
 }
 
+// A sparse file of size bytes, made with the Windows calls themselves.
+bool MakeSparseFile(const std::string& path, uint64_t size) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LONG high = static_cast<LONG>(size >> 32);
+  DWORD low = SetFilePointer(file, static_cast<LONG>(size & 0xFFFFFFFF), &high, FILE_BEGIN);
+  bool ok =
+      !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) && SetEndOfFile(file) != 0;
+  return CloseHandle(file) != 0 && ok;
+}
+
+// The size query answers only for files whose size fits 32 bits, as the simulation does; a
+// larger one must not come back cut or capped.
+void CheckFileSizes() {
+  struct SizeCase {
+    uint64_t size;
+    bool answered;
+  };
+  const SizeCase cases[] = {
+      {0xFFFFFFFFull, true}, {0x100000000ull, false}, {0x100000010ull, false}};
+  const std::string path = InScratch("sparse.dat");
+  for (const SizeCase& c : cases) {
+    std::string label = Format("files: QueryFileSize of a file of %s bytes %s", Hex(c.size).c_str(),
+                               c.answered ? "gives its size" : "fails");
+    if (!Check(MakeSparseFile(path, c.size), label + " (making the file)")) continue;
+    Handle file = platform::OpenInputFile(path.c_str());
+    uint32_t size = 0;
+    bool answered = file != kNoHandle && platform::QueryFileSize(file, &size);
+    if (file != kNoHandle) platform::CloseFile(file);
+    Check(answered == c.answered && (!answered || size == c.size), label,
+          Format("gave %d, size %s", answered, Hex(size).c_str()));
+  }
+  platform::RemoveFile(path.c_str());
+}
+
 void CheckFiles() {
   char temp[platform::kMaxPath] = {};
   if (!Check(platform::TempFolderPath(temp) > 0, "files: the temporary folder")) return;
@@ -707,6 +743,7 @@ void CheckFiles() {
   CheckFindAndAttributes();
   CheckSpecialFolders();
   CheckExclusiveOpen();
+  CheckFileSizes();
 }
 
 // ---- the shell link -------------------------------------------------------------------------

@@ -13,25 +13,6 @@
 #include "tests/shared/palm_scenarios.h"
 #include "tests/win32/hotsync_standin_files.h"
 
-namespace {
-
-int CountLines(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return 0;
-  int lines = 0;
-  for (int c; (c = std::fgetc(file)) != EOF;) lines += c == '\n';
-  std::fclose(file);
-  return lines;
-}
-
-int HotSyncStarts(const std::string& hotSyncPath) {
-  size_t slash = hotSyncPath.find_last_of('\\');
-  std::string folder = slash == std::string::npos ? "." : hotSyncPath.substr(0, slash);
-  return CountLines(folder + "\\" + standin::kHotSyncStartsFileName);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   testing_support::PalmPhase phase;
   if (argc != 3 || !testing_support::PalmPhaseNamed(argv[1], &phase)) {
@@ -44,6 +25,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "palm_scenarios: %s\n", error.c_str());
     return 2;
   }
-  testing_support::RunPalmPhase(phase, description, HotSyncStarts(description.hotSyncPath), stdout);
+  testing_support::RunPalmPhase(phase, description, standin::HotSyncStarts(description.hotSyncPath),
+                                stdout);
   return 0;
 }

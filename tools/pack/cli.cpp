@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -12,10 +13,10 @@
 #include "tools/pack/entry_map.h"
 #include "tools/pack/file_time.h"
 #include "tools/pack/host_files.h"
-#include "tools/pack/memory_decoder.h"
 #include "tools/pack/package_reader.h"
 #include "tools/pack/package_writer.h"
 #include "tools/pack/project_check.h"
+#include "tools/pack/stream_decoder.h"
 
 namespace pack {
 
@@ -65,6 +66,9 @@ constexpr const char kHelp[] =
     "          write permissions. Nothing is written unless the whole package is readable.\n"
     "verify    decodes every entry and reports whatever would make the launcher refuse\n"
     "          the installer.\n"
+    "list, extract and verify read only regular files and refuse one of 4 GiB or more\n"
+    "(offsets in the package are 32-bit) before reading it; they read the installer in\n"
+    "pieces and decode as a stream, in buffers of about 200 KB whatever its size.\n"
     "\n"
     "Data entries (build and check): each DATA is N=PATH, entry N (decimal, 2 or more), or\n"
     "a bare PATH, which takes the number after the highest given so far (2 when none was),\n"
@@ -365,43 +369,81 @@ int Build(int argc, char** argv) {
   return kExitOk;
 }
 
-// Reads the installer and its package; reports the problems and says whether there were none.
-bool Open(const std::string& path, std::vector<uint8_t>* bytes, PackageView* view) {
+// Opens the installer and reads its package's layout, not its contents; reports the problems
+// and says whether there were none. False with no view when the file cannot be opened.
+bool Open(const std::string& path, InstallerFile* file, PackageView* view) {
   std::string error;
-  if (!ReadWholeFile(path, bytes, nullptr, &error)) {
+  if (!file->Open(path, &error)) {
     Complain(error);
     return false;
   }
-  *view = ReadPackage(*bytes);
+  *view = ReadPackage(*file);
   for (const Problem& problem : view->problems) Complain(path + ": " + problem.message);
+  if (view->problemCount > view->problems.size()) {
+    Complain(path + ": and " + std::to_string(view->problemCount - view->problems.size()) +
+             " more problems of the same kinds");
+  }
   return view->Readable();
 }
 
+// Decodes every entry the launcher can place, only to learn its size; false when the file
+// could not be read.
+bool DecodedSizes(const std::string& path, const InstallerFile& file, const PackageView& view,
+                  const std::function<void(const PackageEntry&, uint64_t)>& entry) {
+  bool read = ForEachEntry(file, view, [&](const PackageEntry& e) {
+    Decoded decoded = DecodeStream(file, e.streamOffset, e.streamSize, nullptr);
+    if (decoded.readFailed) return false;
+    entry(e, decoded.size);
+    return true;
+  });
+  if (!read) Complain(path + ": the file could not be read");
+  return read;
+}
+
 int List(const std::string& path) {
-  std::vector<uint8_t> bytes;
+  InstallerFile file;
   PackageView view;
-  bool readable = Open(path, &bytes, &view);
+  bool readable = Open(path, &file, &view);
   if (view.entryCount == 0) return kExitFailure;
   std::printf("%s: %llu bytes, package at %u (0x%X), %u entries\n", path.c_str(),
               static_cast<unsigned long long>(view.fileSize), view.packageOffset,
               view.packageOffset, view.entryCount);
   std::printf("%5s  %-12s  %-10s  %-19s  %-19s  %-19s  %10s  %10s\n", "index", "name", "attributes",
               "created (UTC)", "last access (UTC)", "last write (UTC)", "stored", "decoded");
-  for (const PackageEntry& entry : view.entries) {
-    size_t decoded = DecodeToMemory(entry.stream).size();
-    std::printf("%5u  %-12s  %-10s  %-19s  %-19s  %-19s  %10zu  %10zu\n", entry.index,
+  bool read = DecodedSizes(path, file, view, [](const PackageEntry& entry, uint64_t decoded) {
+    std::printf("%5u  %-12s  %-10s  %-19s  %-19s  %-19s  %10u  %10llu\n", entry.index,
                 MemberName(entry.index).c_str(), Hex32(entry.header.attributes).c_str(),
                 FormatFileTime(entry.header.creationTime).c_str(),
                 FormatFileTime(entry.header.lastAccessTime).c_str(),
-                FormatFileTime(entry.header.lastWriteTime).c_str(), entry.stream.size(), decoded);
+                FormatFileTime(entry.header.lastWriteTime).c_str(), entry.streamSize,
+                static_cast<unsigned long long>(decoded));
+  });
+  return readable && read ? kExitOk : kExitFailure;
+}
+
+// Decodes one entry into its member file as it goes.
+bool ExtractMember(const InstallerFile& file, const PackageEntry& entry, const std::string& member,
+                   std::string* error, std::string* warning) {
+  MemberFile out;
+  if (!out.Create(member, error)) return false;
+  Decoded decoded = DecodeStream(file, entry.streamOffset, entry.streamSize, &out);
+  if (decoded.sinkFailed) {
+    *error = out.WriteError();
+    return false;
   }
-  return readable ? kExitOk : kExitFailure;
+  if (decoded.readFailed) {
+    *error = "cannot read the installer at entry " + std::to_string(entry.index);
+    return false;
+  }
+  const package::EntryHeader& h = entry.header;
+  return out.Finish(h.attributes, FileTimes{h.creationTime, h.lastAccessTime, h.lastWriteTime},
+                    error, warning);
 }
 
 int Extract(const std::string& path, const std::string& directory) {
-  std::vector<uint8_t> bytes;
+  InstallerFile file;
   PackageView view;
-  if (!Open(path, &bytes, &view)) {
+  if (!Open(path, &file, &view)) {
     Complain(path + ": nothing extracted");
     return kExitFailure;
   }
@@ -410,19 +452,20 @@ int Extract(const std::string& path, const std::string& directory) {
     Complain(error);
     return kExitFailure;
   }
-  for (const PackageEntry& entry : view.entries) {
-    std::string member = directory + "/" + MemberName(entry.index);
+  bool read = ForEachEntry(file, view, [&](const PackageEntry& entry) {
     std::string warning;
-    const package::EntryHeader& h = entry.header;
-    if (!WriteMember(member, DecodeToMemory(entry.stream), h.attributes,
-                     FileTimes{h.creationTime, h.lastAccessTime, h.lastWriteTime}, &error,
-                     &warning)) {
-      Complain(error);
-      return kExitFailure;
+    if (!ExtractMember(file, entry, directory + "/" + MemberName(entry.index), &error, &warning)) {
+      return false;
     }
     if (!warning.empty()) Complain("warning: " + warning);
+    return true;
+  });
+  if (!read) error = path + ": the file could not be read";
+  if (!error.empty()) {
+    Complain(error);
+    return kExitFailure;
   }
-  std::cout << "extracted " << view.entries.size() << " entries into " << directory << "\n";
+  std::cout << "extracted " << view.entryCount << " entries into " << directory << "\n";
   return kExitOk;
 }
 
@@ -436,25 +479,31 @@ std::string Verdict(Fault fault) {
       return "the launcher's image and its package cannot be told apart";
     case Fault::kEmptyLocator:
       return "the launcher would refuse it (\"This installation is corrupted.\")";
+    case Fault::kInstallerTooLarge:
+      return "the launcher would extract nothing from it";
+    case Fault::kReadFailed:
+      return "it could not be checked";
     default:
       return "the launcher would refuse it (\"File access error\")";
   }
 }
 
 int Verify(const std::string& path) {
-  std::vector<uint8_t> bytes;
+  InstallerFile file;
   PackageView view;
-  bool readable = Open(path, &bytes, &view);
+  bool readable = Open(path, &file, &view);
+  if (!readable && view.problems.empty()) return kExitFailure;  // not opened
   uint64_t stored = 0;
   uint64_t decoded = 0;
-  for (const PackageEntry& entry : view.entries) {
-    stored += entry.stream.size();
-    decoded += DecodeToMemory(entry.stream).size();
-  }
+  bool read = DecodedSizes(path, file, view, [&](const PackageEntry& entry, uint64_t size) {
+    stored += entry.streamSize;
+    decoded += size;
+  });
   if (!readable) {
     Complain(path + ": " + Verdict(view.problems.front().fault));
     return kExitFailure;
   }
+  if (!read) return kExitFailure;
   if (view.spareBytes != 0) {
     std::cout << path << ": note: " << view.spareBytes
               << " spare bytes between the table and entry 0\n";

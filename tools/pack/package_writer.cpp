@@ -1,5 +1,7 @@
 #include "tools/pack/package_writer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -22,15 +24,29 @@ std::string Hex(uint64_t value) {
 
 }  // namespace
 
-std::vector<size_t> FindLocatorTags(std::span<const uint8_t> bytes) {
-  std::vector<size_t> found;
-  if (bytes.size() < package::kLocatorSize) return found;
-  for (size_t i = 0; i + package::kLocatorSize <= bytes.size(); ++i) {
-    if (bytes[i] == 'R' && bytes[i + 1] == 'U' && std::memcmp(&bytes[i + 6], "ISTANG", 6) == 0) {
-      found.push_back(i);
+bool FindLocatorTags(const ByteSource& source, uint64_t end, size_t limit,
+                     std::vector<uint64_t>* found) {
+  constexpr size_t kStep = SequentialReader::kChunkSize;
+  found->clear();
+  end = std::min(end, source.Size());
+  // Each window reaches a locator's length less one into the next, so a locator across the
+  // boundary is found once, in the window where it starts.
+  std::vector<uint8_t> window(kStep + package::kLocatorSize - 1);
+  for (uint64_t start = 0; start + package::kLocatorSize <= end; start += kStep) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(window.size(), end - start));
+    if (!source.ReadAt(start, std::span<uint8_t>(window.data(), count))) return false;
+    const size_t last = std::min(kStep, count - package::kLocatorSize + 1);  // starts to try
+    for (size_t i = 0; i < last; ++i) {
+      const void* r = std::memchr(&window[i], 'R', last - i);
+      if (r == nullptr) break;
+      i = static_cast<size_t>(static_cast<const uint8_t*>(r) - window.data());
+      const uint8_t* at = &window[i];
+      if (at[1] != 'U' || std::memcmp(at + 6, "ISTANG", 6) != 0) continue;
+      found->push_back(start + i);
+      if (found->size() == limit) return true;
     }
   }
-  return found;
+  return true;
 }
 
 uint32_t LocatorOffsetAt(std::span<const uint8_t> bytes, size_t position) {
@@ -39,7 +55,8 @@ uint32_t LocatorOffsetAt(std::span<const uint8_t> bytes, size_t position) {
 
 bool BuildInstaller(std::span<const uint8_t> launcherImage, const std::vector<PackEntry>& entries,
                     std::vector<uint8_t>* installer, std::string* error) {
-  std::vector<size_t> locators = FindLocatorTags(launcherImage);
+  std::vector<uint64_t> locators;
+  FindLocatorTags(MemorySource(launcherImage), launcherImage.size(), SIZE_MAX, &locators);
   if (locators.empty()) {
     *error = "the launcher carries no package locator (\"RU\" ... \"ISTANG\")";
     return false;

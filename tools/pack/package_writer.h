@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "package/package_format.h"
+#include "tools/pack/byte_source.h"
 
 namespace pack {
 
-// Where "RU" + 4 bytes + "ISTANG" occurs in bytes, in file order. Filled and empty locators
-// both match: only the offset field between the tags differs.
-std::vector<size_t> FindLocatorTags(std::span<const uint8_t> bytes);
+// Where "RU" + 4 bytes + "ISTANG" lies wholly inside the first end bytes of source, in file
+// order, up to limit of them. Filled and empty locators both match: only the offset field
+// between the tags differs. False when the source cannot be read.
+bool FindLocatorTags(const ByteSource& source, uint64_t end, size_t limit,
+                     std::vector<uint64_t>* found);
 
 // The offset field of the locator that starts at position.
 uint32_t LocatorOffsetAt(std::span<const uint8_t> bytes, size_t position);

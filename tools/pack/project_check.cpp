@@ -1,7 +1,6 @@
 #include "tools/pack/project_check.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -21,9 +20,9 @@ using Severity = Finding::Severity;
 constexpr size_t kLongestName = 259;
 
 std::string StagedPath(int32_t entry) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%08d", entry);
-  return std::string(kStagingDirectory) + "\\" + name;
+  FixedString<16> name;
+  engine::AppendEntryFileName(&name, entry);
+  return std::string(kStagingDirectory) + "\\" + name.c_str();
 }
 
 // The entry a path in the staging folder stands for ("%08d", so "-0000001" is entry -1);
@@ -36,12 +35,14 @@ std::optional<int32_t> StagedEntry(const std::string& path) {
   if (name.size() < 8) return std::nullopt;
   size_t first = name[0] == '-' ? 1 : 0;
   if (first == name.size()) return std::nullopt;
+  // A minus sign allows one more: -2147483648 is an entry number too.
+  const int64_t largest = int64_t{INT32_MAX} + static_cast<int64_t>(first);
   int64_t value = 0;
   for (size_t i = first; i < name.size(); ++i) {
-    if (name[i] < '0' || name[i] > '9' || value > INT32_MAX) return std::nullopt;
+    if (name[i] < '0' || name[i] > '9') return std::nullopt;
     value = value * 10 + (name[i] - '0');
+    if (value > largest) return std::nullopt;
   }
-  if (value > INT32_MAX) return std::nullopt;
   return static_cast<int32_t>(first == 1 ? -value : value);
 }
 

@@ -1,6 +1,7 @@
 // The tarnwick-pack binary as a user runs it: exit codes, messages, the files it writes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/pack/read_back.h"
+#include "tests/unit/support/package_builder.h"
 #include "tools/pack/file_time.h"
-#include "tools/pack/package_reader.h"
 
 extern char** environ;
 
@@ -28,6 +30,12 @@ struct Result {
   int exitCode;
   std::string out;
   std::string err;
+};
+
+// What a run may take: bytes of address space, seconds of processor time.
+struct Limits {
+  rlim_t addressSpace = RLIM_INFINITY;
+  rlim_t cpuSeconds = RLIM_INFINITY;
 };
 
 std::string ReadText(const fs::path& path) {
@@ -119,9 +127,11 @@ class PackCliTest : public ::testing::Test {
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
-  // Runs the tool with SOURCE_DATE_EPOCH removed from the environment, or set to epoch.
-  Result Run(const std::vector<std::string>& args,
-             std::optional<std::string> epoch = std::nullopt) const {
+  // Runs the tool with SOURCE_DATE_EPOCH removed from the environment, or set to epoch. A run
+  // that hangs is ended after a minute; one ended by a signal, or by passing its limits,
+  // counts as a crash (exit code -1).
+  Result Run(const std::vector<std::string>& args, std::optional<std::string> epoch = std::nullopt,
+             Limits limits = {}) const {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       if (std::strncmp(*e, "SOURCE_DATE_EPOCH=", 18) != 0) env.push_back(*e);
@@ -143,6 +153,10 @@ class PackCliTest : public ::testing::Test {
       int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (out < 0 || err < 0 || chdir(dir_.c_str()) != 0) _exit(127);
+      struct rlimit memory = {limits.addressSpace, limits.addressSpace};
+      struct rlimit cpu = {limits.cpuSeconds, limits.cpuSeconds};
+      if (setrlimit(RLIMIT_AS, &memory) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0) _exit(127);
+      alarm(60);
       dup2(out, 1);
       dup2(err, 2);
       execve(argv[0], argv.data(), envp.data());
@@ -188,14 +202,14 @@ TEST_F(PackCliTest, BuildThenListExtractAndVerify) {
   Result built = Run(BuildArgs());
   ASSERT_EQ(built.exitCode, 0) << built.err;
   const Bytes installer = ReadBytes(Path("setup.exe"));
-  pack::PackageView view = pack::ReadPackage(installer);
-  ASSERT_TRUE(view.Readable());
-  ASSERT_EQ(view.entries.size(), 4u);
-  EXPECT_EQ(view.packageOffset, 4000u);
+  pack_test::ReadBack read = pack_test::ReadInstaller(installer);
+  ASSERT_TRUE(read.view.Readable());
+  ASSERT_EQ(read.entries.size(), 4u);
+  EXPECT_EQ(read.view.packageOffset, 4000u);
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(kInputs[i]);
     const FileStamps& stamps = before[i];
-    const package::EntryHeader& header = view.entries[i].header;
+    const package::EntryHeader& header = read.entries[i].header;
     EXPECT_EQ(header.attributes, 0x20u);
     EXPECT_EQ(header.lastWriteTime, stamps.write);
     EXPECT_EQ(header.lastAccessTime, stamps.access);
@@ -233,9 +247,9 @@ TEST_F(PackCliTest, SourceDateEpochMakesTheSameBytesWhateverTheFileTimes) {
   ASSERT_EQ(second.exitCode, 0) << second.err;
   const Bytes first = ReadBytes(Path("first.exe"));
   EXPECT_EQ(first, ReadBytes(Path("second.exe")));
-  pack::PackageView view = pack::ReadPackage(first);
-  ASSERT_EQ(view.entries.size(), 4u);
-  for (const pack::PackageEntry& entry : view.entries) {
+  pack_test::ReadBack read = pack_test::ReadInstaller(first);
+  ASSERT_EQ(read.entries.size(), 4u);
+  for (const pack::PackageEntry& entry : read.entries) {
     EXPECT_EQ(entry.header.creationTime, FileTime(1234567890));
     EXPECT_EQ(entry.header.lastAccessTime, FileTime(1234567890));
     EXPECT_EQ(entry.header.lastWriteTime, FileTime(1234567890));
@@ -251,9 +265,9 @@ TEST_F(PackCliTest, AttributesGoOnEveryEntryAndReadOnlyIsKeptOnExtraction) {
   std::vector<std::string> args = BuildArgs();
   args.insert(args.begin() + 1, {"--attributes", "0x21"});
   ASSERT_EQ(Run(args).exitCode, 0);
-  pack::PackageView view = pack::ReadPackage(ReadBytes(Path("setup.exe")));
-  ASSERT_EQ(view.entries.size(), 4u);
-  for (const pack::PackageEntry& entry : view.entries) EXPECT_EQ(entry.header.attributes, 0x21u);
+  pack_test::ReadBack read = pack_test::ReadInstaller(ReadBytes(Path("setup.exe")));
+  ASSERT_EQ(read.entries.size(), 4u);
+  for (const pack::PackageEntry& entry : read.entries) EXPECT_EQ(entry.header.attributes, 0x21u);
   ASSERT_EQ(Run({"extract", "setup.exe", "out"}).exitCode, 0);
   struct stat info;
   ASSERT_EQ(stat(Path("out/00000001").c_str(), &info), 0);
@@ -382,6 +396,87 @@ TEST_F(PackCliTest, VerifyAndExtractReportABrokenInstaller) {
     EXPECT_NE(extracted.err.find("nothing extracted"), std::string::npos) << extracted.err;
     EXPECT_FALSE(fs::exists(Path("out")));
   }
+}
+
+// What cannot be an installer is refused before it is read: a path that names no file or a
+// directory, a FIFO (whose open would wait for a writer), and a file larger than 32-bit
+// offsets reach, here a sparse one that reading would take minutes and gigabytes over.
+TEST_F(PackCliTest, RefusesWhatCannotBeAnInstallerBeforeReadingIt) {
+  ASSERT_EQ(mkfifo(Path("pipe.exe").c_str(), 0600), 0);
+  ASSERT_EQ(Run(BuildArgs()).exitCode, 0);
+  fs::copy_file(Path("setup.exe"), Path("huge.exe"));
+  fs::resize_file(Path("huge.exe"), 0x100000010ull);
+  struct Case {
+    const char* path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing.exe", "cannot open 'missing.exe'"},
+      {".", "not a regular file"},
+      {"pipe.exe", "not a regular file"},
+      {"huge.exe", "4 GiB or more; offsets in the package are 32-bit"},
+  };
+  for (const Case& c : cases) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"verify"}, {"list"}, {"extract", "-", "out"}}) {
+      args.insert(args.begin() + 1, c.path);
+      if (args.size() == 4) args.erase(args.begin() + 2);
+      SCOPED_TRACE(args[0] + " " + c.path);
+      Result result = Run(args, std::nullopt, {.addressSpace = 256u << 20});
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+  }
+  Result huge = Run({"verify", "huge.exe"});
+  EXPECT_NE(huge.err.find("the launcher would extract nothing from it"), std::string::npos)
+      << huge.err;
+  EXPECT_FALSE(fs::exists(Path("out")));
+}
+
+// An entry of nothing but longest references decodes to nine times its size. The commands
+// stream it: they run in an address space far smaller than what they decode.
+TEST_F(PackCliTest, DecodesLargeEntriesWithinSmallMemory) {
+  using testing_support::TestEntry;
+  constexpr size_t kReferencePairs = 2'000'000;  // 4 MB of stream, 36 MB decoded
+  testing_support::Bytes references;
+  for (size_t i = 0; i < kReferencePairs; ++i) {
+    if (i % 8 == 0) references.push_back(0x00);  // eight references follow
+    references.insert(references.end(), {0x00, 0x0F});
+  }
+  testing_support::Installer made = testing_support::BuildInstaller(
+      {TestEntry{testing_support::HeaderFor(0), testing_support::LiteralStream(Text("MZ"))},
+       TestEntry{testing_support::HeaderFor(1), references}});
+  std::memcpy(&made.bytes[8], "RUTANGISTANG", 12);
+  package::WriteLe32(made.packageOffset, &made.bytes[10]);
+  WriteBytes(Path("big.exe"), made.bytes);
+  const std::string decoded = std::to_string(kReferencePairs * 18);
+  const std::string total = std::to_string(kReferencePairs * 18 + 2);  // and "MZ"
+  const Limits kLimit{.addressSpace = 24u << 20};
+
+  Result listed = Run({"list", "big.exe"}, std::nullopt, kLimit);
+  EXPECT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_NE(listed.out.find(decoded), std::string::npos) << listed.out;
+  Result verified = Run({"verify", "big.exe"}, std::nullopt, kLimit);
+  EXPECT_EQ(verified.exitCode, 0) << verified.err;
+  EXPECT_NE(verified.out.find(total + " bytes decoded"), std::string::npos) << verified.out;
+  Result extracted = Run({"extract", "big.exe", "out"}, std::nullopt, kLimit);
+  ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+  const Bytes member = ReadBytes(Path("out/00000001"));
+  EXPECT_EQ(member.size(), kReferencePairs * 18);
+  EXPECT_TRUE(std::all_of(member.begin(), member.end(), [](uint8_t b) { return b == ' '; }));
+}
+
+// Every value of a project is looked up in the same file: a reader that went through the
+// whole file again for each took minutes of processor time over 40,000 keys, where reading
+// the file once takes a small part of a second.
+TEST_F(PackCliTest, CheckReadsAProjectOfManyKeysInLinearTime) {
+  constexpr int kKeys = 40000;
+  std::string project = "[Project]\r\nTitle=Many\r\n[Palm]\r\n";
+  for (int i = 1; i <= kKeys; ++i) project += "File" + std::to_string(i) + "=\"d.pdb\",2\r\n";
+  WriteBytes(Path("many.ini"), Text(project));
+  Result checked = Run({"check", "many.ini", "data.pdb"}, std::nullopt, {.cpuSeconds = 10});
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_NE(checked.out.find("the engine loads it"), std::string::npos) << checked.out;
 }
 
 // The example's fault: a stray character where the copy mode should be.

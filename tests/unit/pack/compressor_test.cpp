@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tools/pack/lzss_compressor.h"
-#include "tools/pack/memory_decoder.h"
+#include "tools/pack/stream_decoder.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "launcher/launcher.h"
 #include "platform/sim/world.h"
+#include "tests/unit/pack/read_back.h"
 #include "tests/unit/support/package_builder.h"
-#include "tools/pack/memory_decoder.h"
-#include "tools/pack/package_reader.h"
 #include "tools/pack/package_writer.h"
+#include "tools/pack/stream_decoder.h"
 
 namespace {
 
@@ -73,24 +73,24 @@ TEST(PackageWriterTest, BuildsAPackageThatReadsBack) {
   const std::vector<PackEntry> entries = SampleEntries();
   const Bytes installer = Build(image, entries);
 
-  pack::PackageView view = pack::ReadPackage(installer);
+  const auto [view, placed] = pack_test::ReadInstaller(installer);
   ASSERT_TRUE(view.Readable()) << view.problems.front().message;
   EXPECT_EQ(view.locatorPosition, kLocatorAt);
   EXPECT_EQ(view.packageOffset, kImageSize);
   EXPECT_EQ(view.entryCount, entries.size());
   // Entry 0 right behind the table, so N comes out of the first offset exactly.
-  EXPECT_EQ(view.offsets[0], kImageSize + 4 * entries.size());
+  EXPECT_EQ(placed[0].extent.start, kImageSize + 4 * entries.size());
   EXPECT_EQ(view.spareBytes, 0u);
-  ASSERT_EQ(view.entries.size(), entries.size());
+  ASSERT_EQ(placed.size(), entries.size());
   const char* names[] = {"tarnwick.exe", "00000001", "00000002", "00000003"};
   for (uint32_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(pack::MemberName(i), names[i]);
-    ExpectSameHeader(view.entries[i].header, entries[i].header);
-    EXPECT_EQ(pack::DecodeToMemory(view.entries[i].stream), entries[i].content);
+    ExpectSameHeader(placed[i].header, entries[i].header);
+    EXPECT_EQ(pack::DecodeToMemory(pack_test::StreamOf(installer, placed[i])), entries[i].content);
   }
   // The last entry runs to the end of the file.
-  EXPECT_EQ(view.entries.back().extent.start + view.entries.back().extent.size, installer.size());
+  EXPECT_EQ(placed.back().extent.start + placed.back().extent.size, installer.size());
 
   // The image is copied as it was, but for the offset written into its locator.
   Bytes expectedImage = image;
@@ -104,10 +104,10 @@ TEST(PackageWriterTest, SameInputsGiveSameBytes) {
 
 TEST(PackageWriterTest, AnEngineAloneMakesAOneEntryPackage) {
   const Bytes installer = Build(FakeLauncher(), {PackEntry{"engine", Text("MZ"), Header(0)}});
-  pack::PackageView view = pack::ReadPackage(installer);
+  const auto [view, placed] = pack_test::ReadInstaller(installer);
   ASSERT_TRUE(view.Readable());
   EXPECT_EQ(view.entryCount, 1u);
-  EXPECT_EQ(pack::DecodeToMemory(view.entries[0].stream), Text("MZ"));
+  EXPECT_EQ(pack::DecodeToMemory(pack_test::StreamOf(installer, placed[0])), Text("MZ"));
 }
 
 // The real consumer: the launcher, run on the simulated Windows against what we wrote.
@@ -172,9 +172,24 @@ TEST(PackageWriterTest, RefusesALauncherWhoseLocatorCannotBeFilled) {
 
 TEST(PackageWriterTest, FindsLocatorTagsWhateverTheOffsetBetweenThem) {
   Bytes bytes = Text("..RU\x01\x02\x03\x04ISTANG..RUTANGISTANGRU..ISTAN");
-  EXPECT_EQ(pack::FindLocatorTags(bytes), (std::vector<size_t>{2, 16}));
+  std::vector<uint64_t> found;
+  ASSERT_TRUE(pack::FindLocatorTags(pack::MemorySource(bytes), bytes.size(), SIZE_MAX, &found));
+  EXPECT_EQ(found, (std::vector<uint64_t>{2, 16}));
   EXPECT_EQ(pack::LocatorOffsetAt(bytes, 2), 0x04030201u);
-  EXPECT_TRUE(pack::FindLocatorTags(Text("RUTANGISTAN")).empty());
+  // Only tags that lie wholly before the end count, and no more than asked for.
+  ASSERT_TRUE(pack::FindLocatorTags(pack::MemorySource(bytes), 27, SIZE_MAX, &found));
+  EXPECT_EQ(found, (std::vector<uint64_t>{2}));
+  ASSERT_TRUE(pack::FindLocatorTags(pack::MemorySource(bytes), bytes.size(), 1, &found));
+  EXPECT_EQ(found, (std::vector<uint64_t>{2}));
+  // The search reads in windows: a locator across a window's end is found once.
+  const size_t step = pack::SequentialReader::kChunkSize;
+  Bytes large(2 * step, 'R');
+  for (size_t at : {step - 5, step + 7}) std::memcpy(&large[at], kEmptyLocatorBytes, 12);
+  ASSERT_TRUE(pack::FindLocatorTags(pack::MemorySource(large), large.size(), SIZE_MAX, &found));
+  EXPECT_EQ(found, (std::vector<uint64_t>{step - 5, step + 7}));
+  const Bytes cut = Text("RUTANGISTAN");
+  ASSERT_TRUE(pack::FindLocatorTags(pack::MemorySource(cut), cut.size(), SIZE_MAX, &found));
+  EXPECT_TRUE(found.empty());
 }
 
 // Each case breaks a sound installer the way the launcher's bounds rules notice.
@@ -236,7 +251,7 @@ TEST(PackageReaderTest, ReportsEveryMalformationTheLauncherRefuses) {
     SCOPED_TRACE(c.name);
     Bytes broken = good;
     c.breakIt(broken);
-    pack::PackageView view = pack::ReadPackage(broken);
+    pack::PackageView view = pack::ReadPackage(pack::MemorySource(broken));
     ASSERT_FALSE(view.Readable());
     EXPECT_EQ(view.problems.front().fault, c.fault) << view.problems.front().message;
     EXPECT_EQ(view.problems.front().entry, c.entry);
@@ -250,13 +265,41 @@ TEST(PackageReaderTest, ABrokenEntryLeavesTheOthersReadable) {
   // Entry 2 now starts behind entry 3; entry 1 grows to take its place.
   uint32_t fourth = package::ReadLe32(&broken[kImageSize + 12]);
   package::WriteLe32(fourth + 1, &broken[kImageSize + 8]);
-  pack::PackageView view = pack::ReadPackage(broken);
+  const auto [view, entries] = pack_test::ReadInstaller(broken);
   ASSERT_EQ(view.problems.size(), 1u);
   EXPECT_EQ(view.problems[0].fault, Fault::kOffsetsNotIncreasing);
   EXPECT_EQ(view.problems[0].entry, 2);
   std::vector<uint32_t> placed;
-  for (const pack::PackageEntry& entry : view.entries) placed.push_back(entry.index);
+  for (const pack::PackageEntry& entry : entries) placed.push_back(entry.index);
   EXPECT_EQ(placed, (std::vector<uint32_t>{0, 1, 3}));
+}
+
+// Whichever read fails, the reader or the walk over the entries says so; none is passed over.
+TEST(PackageReaderTest, AReadThatFailsIsNeverPassedOver) {
+  const Bytes installer = Build(FakeLauncher(), SampleEntries());
+  pack_test::BreakingSource whole(installer, 0);
+  pack::PackageView view = pack::ReadPackage(whole);
+  pack::ForEachEntry(whole, view, [&](const pack::PackageEntry& entry) {
+    return !pack::DecodeStream(whole, entry.streamOffset, entry.streamSize, nullptr).readFailed;
+  });
+  const int reads = whole.Reads();
+  ASSERT_GT(reads, 4);
+  for (int n = 1; n <= reads; ++n) {
+    SCOPED_TRACE(n);
+    pack_test::BreakingSource source(installer, n);
+    view = pack::ReadPackage(source);
+    if (!view.Readable()) {
+      EXPECT_EQ(view.problems.front().fault, Fault::kReadFailed);
+      continue;
+    }
+    bool decodeFailed = false;
+    bool walked = pack::ForEachEntry(source, view, [&](const pack::PackageEntry& entry) {
+      decodeFailed =
+          pack::DecodeStream(source, entry.streamOffset, entry.streamSize, nullptr).readFailed;
+      return !decodeFailed;
+    });
+    EXPECT_TRUE(decodeFailed || !walked);
+  }
 }
 
 // Spare bytes behind the table, tags inside the package's entries, and bytes appended after
@@ -274,19 +317,22 @@ TEST(PackageReaderTest, AcceptsWhatTheLauncherAccepts) {
   std::memcpy(&made.bytes[8], kEmptyLocatorBytes, package::kLocatorSize);
   package::WriteLe32(made.packageOffset, &made.bytes[10]);
 
-  ASSERT_EQ(pack::FindLocatorTags(made.bytes).size(), 2u);
-  pack::PackageView view = pack::ReadPackage(made.bytes);
+  std::vector<uint64_t> tags;
+  pack::FindLocatorTags(pack::MemorySource(made.bytes), made.bytes.size(), SIZE_MAX, &tags);
+  ASSERT_EQ(tags.size(), 2u);
+  const auto [view, placed] = pack_test::ReadInstaller(made.bytes);
   ASSERT_TRUE(view.Readable()) << view.problems.front().message;
   EXPECT_EQ(view.entryCount, 2u);
   EXPECT_EQ(view.spareBytes, 3u);
-  EXPECT_EQ(pack::DecodeToMemory(view.entries[0].stream), engine);
-  EXPECT_EQ(pack::DecodeToMemory(view.entries[1].stream), withTags);
+  EXPECT_EQ(pack::DecodeToMemory(pack_test::StreamOf(made.bytes, placed[0])), engine);
+  EXPECT_EQ(pack::DecodeToMemory(pack_test::StreamOf(made.bytes, placed[1])), withTags);
 
   Bytes appended = Build(FakeLauncher(), SampleEntries());
   appended.insert(appended.end(), kEmptyLocatorBytes, kEmptyLocatorBytes + 12);
-  view = pack::ReadPackage(appended);
-  ASSERT_TRUE(view.Readable()) << view.problems.front().message;
-  EXPECT_EQ(view.entries.back().extent.start + view.entries.back().extent.size, appended.size());
+  const pack_test::ReadBack again = pack_test::ReadInstaller(appended);
+  ASSERT_TRUE(again.view.Readable()) << again.view.problems.front().message;
+  const pack::PackageEntry& last = again.entries.back();
+  EXPECT_EQ(last.extent.start + last.extent.size, appended.size());
 }
 
 }  // namespace

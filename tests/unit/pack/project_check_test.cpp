@@ -245,6 +245,12 @@ TEST(ProjectCheckTest, AMissingSubProjectIsNamedByItsComponent) {
        kTides,
        {"project.ini", "[Project] Component1",
         "entry 0, is not in the package (entry 0 is the engine", true}},
+      // "%08d" writes the lowest number with eleven characters, sign and all.
+      {"the lowest number there is",
+       "Component1=\"tides.ini\",-2147483648,1,1",
+       kTides,
+       {"project.ini", "[Project] Component1",
+        "its sub-project file, entry -2147483648, is not in the package", true}},
       {"named by a sub-project",
        "Component1=\"tides.ini\",7,1,1",
        With(kTides,

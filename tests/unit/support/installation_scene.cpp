@@ -17,7 +17,10 @@
 #include "engine/shell/engine_state.h"
 #include "platform/sim/world.h"
 #include "tests/unit/support/palm_desktop_fixture.h"
+#include "tools/pack/byte_source.h"
 #include "tools/pack/entry_map.h"
+#include "tools/pack/package_reader.h"
+#include "tools/pack/stream_decoder.h"
 
 namespace testing_support {
 
@@ -68,17 +71,26 @@ void CollectKeys(const std::string& path, const sim::RegistryNode& node,
 
 }  // namespace
 
-void LayOutMachine(const std::vector<PalmUser>& users) {
+void LayOutWindows(const WindowsLayout& layout) {
+  World().windowsFolder = layout.windowsFolder;
+  World().systemFolder = layout.systemFolder;
+  World().tempFolder = layout.tempFolder;
+  for (const std::string* folder : {&layout.windowsFolder, &layout.systemFolder, &layout.tempFolder,
+                                    &layout.programFiles, &layout.programs}) {
+    World().AddDirectory(*folder);
+  }
   sim::Registry& registry = World().registry;
   registry.SetString(platform::kLocalMachine, engine::kCurrentVersionKey,
-                     engine::kProgramFilesValue, kProgramFiles);
-  World().AddDirectory(kProgramFiles);
+                     engine::kProgramFilesValue, layout.programFiles);
   registry.SetString(platform::kCurrentUser, engine::kShellFoldersKey, engine::kProgramsValue,
-                     kProgramsFolder);
-  World().AddDirectory(kProgramsFolder);
+                     layout.programs);
   registry.AddKey(platform::kLocalMachine, engine::kSharedCountKey);
   registry.AddKey(platform::kLocalMachine, engine::kUninstallKey);
+}
 
+void LayOutMachine(const std::vector<PalmUser>& users) {
+  sim::Registry& registry = World().registry;
+  LayOutWindows(WindowsLayout{});
   InstallPalmDesktop();
   registry.AddKey(engine::kPalmDesktopRoot,
                   std::string(engine::kPalmDesktopKey) + "\\" + engine::kHotSyncManagerSubkey);
@@ -106,6 +118,27 @@ void ExtractPackage(const std::map<int32_t, Bytes>& entries) {
   if (!World().Exists(kEngineProgram)) World().AddFile(kEngineProgram, {'M', 'Z'});
   World().modulePath = kEngineProgram;
   engine::FindEngineDirectory();
+}
+
+bool ExtractInstaller(const Bytes& installer, const std::string& directory) {
+  const pack::MemorySource source(installer);
+  pack::PackageView view = pack::ReadPackage(source);
+  if (!view.Readable()) return false;
+  World().AddDirectory(directory);
+  bool placed = pack::ForEachEntry(source, view, [&](const pack::PackageEntry& entry) {
+    const std::string path = directory + "\\" + pack::MemberName(entry.index);
+    const auto stream = std::span<const uint8_t>(installer).subspan(
+        static_cast<size_t>(entry.streamOffset), entry.streamSize);
+    World().AddFile(path, pack::DecodeToMemory(stream), entry.header.attributes);
+    sim::FileRecord* file = World().Find(path);
+    file->creationTime = entry.header.creationTime;
+    file->lastAccessTime = entry.header.lastAccessTime;
+    file->lastWriteTime = entry.header.lastWriteTime;
+    return true;
+  });
+  if (!placed) return false;
+  World().modulePath = directory + "\\" + pack::MemberName(0);
+  return engine::FindEngineDirectory();
 }
 
 bool LoadExtractedPackage() {
@@ -157,6 +190,20 @@ std::vector<std::string> MachineState() {
   std::sort(lines.begin(), lines.end());
   return lines;
 }
+
+const std::vector<std::string> kDictionaryLog = {
+    "Application: Dictionary 1.5 for PalmOS",
+    "CopyFile: C:\\WINDOWS\\SYSTEM\\dict.dll",
+    "ModifyShared: C:\\WINDOWS\\SYSTEM\\dict.dll|1",
+    "CreateFolder: C:\\Program Files\\Example",
+    "CreateFolder: C:\\Program Files\\Example\\Dictionary",
+    "CopyFile: C:\\Program Files\\Example\\Dictionary\\words.txt",
+    "CreateFolder: C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS",
+    "CreateShortcut: C:\\WINDOWS\\Start Menu\\Programs\\Dictionary 1.5 for PalmOS\\words.lnk",
+    "CopyFile: C:\\Palm\\dictcond.dll",
+    "InstallConduit: 1684628340",
+    "CopyFile: C:\\Program Files\\Example\\Dictionary\\install.log",
+};
 
 std::string FileText(const std::string& path) {
   const sim::FileRecord* file = World().Find(path);

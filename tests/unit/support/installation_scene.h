@@ -29,11 +29,28 @@ struct PalmUser {
 };
 void LayOutMachine(const std::vector<PalmUser>& users = {{42, "Ann", "AnnS"}, {7, "Bo", "BoK"}});
 
+// The Windows part of that: where Windows, its system and temporary folders lie, and the
+// Program Files and Programs folders with the registry values that name them, the SharedDLLs
+// and Uninstall keys. The defaults are the machine the unit tests use.
+struct WindowsLayout {
+  std::string windowsFolder = "C:\\WINDOWS";
+  std::string systemFolder = "C:\\WINDOWS\\SYSTEM";
+  std::string tempFolder = "C:\\WINDOWS\\TEMP\\";
+  std::string programFiles = kProgramFiles;
+  std::string programs = kProgramsFolder;
+};
+void LayOutWindows(const WindowsLayout& layout);
+
 // The package's entries written into the engine's directory under their extraction names
 // (entry 0 as tarnwick.exe), and the engine state (its directory, its module path) set as
 // start-up sets it. Texts given for entries are project files: written with CR LF line ends.
 void ExtractPackage(const std::map<int32_t, Bytes>& entries);
 Bytes ProjectText(const std::string& text);
+
+// An installer's entries decoded into directory as the launcher places them (names, bytes,
+// attributes, times), and the engine state set as start-up sets it with directory's
+// tarnwick.exe the running program. False when the launcher would not extract it whole.
+bool ExtractInstaller(const Bytes& installer, const std::string& directory);
 
 // Loads entry 1 and its sub-projects into RootProject with the engine's loader, HotSync users
 // into gUserList as start-up reads them; CurrentProject is RootProject. False when either fails.
@@ -49,6 +66,11 @@ std::map<int32_t, Bytes> ExampleEntries(const std::string& name);
 // What the machine holds: one line per file ("file C:\X size N") and folder ("folder C:\X"),
 // per registry key ("HKLM\Key") and per value ("HKLM\Key\name = type:hex"), sorted.
 std::vector<std::string> MachineState();
+
+// The log of the design's example installation: Dictionary 1.5 of Example with one System
+// file (dict.dll), one Application file with a shortcut (words.txt) and one conduit whose
+// Creator is "dict", in the default folders of the simulated Windows.
+extern const std::vector<std::string> kDictionaryLog;
 
 // The text of a file, or "<missing>".
 std::string FileText(const std::string& path);

@@ -46,4 +46,15 @@ void WriteUsersDat(const Bytes& bytes, const std::string& directory) {
   sim::TheWorld().AddFile(directory + "\\" + engine::kUsersFileName, bytes);
 }
 
+void LayOutPalmDescription(const PalmDescription& description) {
+  sim::World& world = sim::TheWorld();
+  InstallPalmDesktop(description.directory, description.hotSyncPath);
+  world.registry.AddKey(engine::kPalmDesktopRoot, std::string(engine::kPalmDesktopKey) + "\\" +
+                                                      engine::kHotSyncManagerSubkey);
+  for (const PalmUserRecord& user : description.users) {
+    world.AddDirectory(description.directory + "\\" + user.directory);
+  }
+  WriteUsersDat(UsersDatOf(description.users), description.directory);
+}
+
 }  // namespace testing_support

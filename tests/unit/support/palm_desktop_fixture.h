@@ -4,9 +4,9 @@
 #pragma once
 #include <string>
 
-#include "tests/shared/users_dat.h"
-
 #include "platform/sim/programs.h"
+#include "tests/shared/palm_description.h"
+#include "tests/shared/users_dat.h"
 
 namespace testing_support {
 
@@ -38,5 +38,10 @@ uint32_t RunHotSyncManager(const std::string& path = kHotSyncProgram,
 
 // Writes users.dat into the directory.
 void WriteUsersDat(const Bytes& bytes, const std::string& directory = kPalmDirectory);
+
+// What palm_setup lays out under Wine from a description: Core with its two paths, an empty
+// "HotSync Manager", the users' folders and users.dat. The HotSync Manager program is the
+// caller's to add.
+void LayOutPalmDescription(const PalmDescription& description);
 
 }  // namespace testing_support
