@@ -62,6 +62,7 @@ std::string RegistryText(platform::RegistryKey root, const std::string& key,
 class InstallationTest : public ::testing::Test {
  public:
   void SetUp() override {
+    ReleaseLoadedPackage();  // a case run again inside a test gives back what it loaded first
     sim::Reset();
     ResetInstallState();
     ResetEngineState();

@@ -103,6 +103,7 @@ class RoundTripTest : public ::testing::Test {
   void TearDown() override { ExpectNothingHeld(); }
 
   static void Fresh() {
+    ReleaseLoadedPackage();  // into the world it came from, before that world goes
     sim::Reset();
     ResetInstallState();
     ResetEngineState();
