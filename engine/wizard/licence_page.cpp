@@ -17,10 +17,9 @@ void ReleaseLicenceText() {
   gWizard.licenceText = nullptr;
 }
 
-// The whole file into a block of its size and a terminator, then into the control. A block
-// still held from an earlier showing of the page is released first.
+// The whole file into a block of its size and a terminator, then into the control. The page
+// releases the block after each command, so none is held when the page is made again.
 void ShowLicenceText(platform::Handle file, uint32_t size, int controlId) {
-  ReleaseLicenceText();
   gWizard.licenceText = platform::AllocateZeroedBlock(size_t{size} + 1);
   if (gWizard.licenceText == nullptr) return;
   uint32_t got = 0;
