@@ -321,4 +321,68 @@ bool FreeItemList(ItemList list);
 void* AllocateZeroedBlock(size_t size);
 void FreeBlock(void* block);
 
+// ---- the program's own top-level window: class, creation, messages, painting ---------------
+
+// A window procedure (WNDPROC): the message's result.
+using WindowProc = intptr_t (*)(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// Window messages and styles the engine's main window uses (the Windows values).
+inline constexpr uint32_t kWmCreate = 0x0001;          // WM_CREATE
+inline constexpr uint32_t kWmDestroy = 0x0002;         // WM_DESTROY
+inline constexpr uint32_t kWmPaint = 0x000F;           // WM_PAINT
+inline constexpr uint32_t kCsVredraw = 0x0001;         // CS_VREDRAW
+inline constexpr uint32_t kCsHredraw = 0x0002;         // CS_HREDRAW
+inline constexpr uint32_t kWsMaximize = 0x01000000;    // WS_MAXIMIZE
+inline constexpr uint32_t kWsThickFrame = 0x00040000;  // WS_THICKFRAME
+inline constexpr int kSwShowMaximized = 3;             // SW_SHOWMAXIMIZED
+
+// RegisterClassA: the class name with these class styles and procedure, the running module's
+// icon iconId, the arrow cursor, the stock hollow brush as background (nothing is erased before
+// painting), no menu, no extra class or window bytes. False when the class cannot be registered.
+bool RegisterWindowClass(const char* className, uint32_t classStyle, uint32_t iconId,
+                         WindowProc procedure);
+// CreateWindowExA: no extended styles, default position and size, no parent, menu or creation
+// data; the class's procedure gets its creation message before this returns. nullptr on failure.
+Window CreateMainWindow(const char* className, const char* title, uint32_t style);
+// ShowWindow; UpdateWindow; InvalidateRect of the whole client area.
+void ShowMainWindow(Window window, int showMode);
+void UpdateMainWindow(Window window);
+void InvalidateMainWindow(Window window, bool erase);
+// PostMessageA to a window made by CreateMainWindow, for the program's message loop.
+bool PostToMainWindow(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// GetMessageA, TranslateMessage and DispatchMessageA until the quit message: its exit code.
+int RunMessageLoop();
+// PostQuitMessage.
+void PostQuit(int exitCode);
+// DefWindowProcA.
+intptr_t DefaultWindowProc(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// A device context (HDC), a GDI object (brush or font), and a colour as RGB(r, g, b) makes it.
+using DeviceContext = void*;
+using GdiObject = void*;
+constexpr uint32_t Colour(uint8_t red, uint8_t green, uint8_t blue) {
+  return red | (green << 8) | (static_cast<uint32_t>(blue) << 16);
+}
+// What BeginPaint hands out and EndPaint takes back (room for a PAINTSTRUCT).
+struct Painting {
+  DeviceContext context;
+  alignas(8) unsigned char system[72];
+};
+// BeginPaint: the context to paint the window's invalid area with; EndPaint.
+DeviceContext BeginPainting(Window window, Painting* painting);
+void EndPainting(Window window, Painting* painting);
+// GetClientRect.
+bool ClientRect(Window window, Rect* rect);
+// CreateSolidBrush; nullptr on failure. SelectObject: the object it replaced. DeleteObject.
+GdiObject CreateSolidColourBrush(uint32_t colour);
+GdiObject SelectIntoContext(DeviceContext context, GdiObject object);
+void DeleteGdiObject(GdiObject object);
+// Rectangle with the context's pen and brush.
+void DrawRectangle(DeviceContext context, const Rect& rect);
+// SetBkMode(TRANSPARENT); SetTextColor.
+void SetTransparentBackground(DeviceContext context);
+void SetTextColour(DeviceContext context, uint32_t colour);
+// DrawTextA of the whole text into rect with the format flags (0: left, top, one line as is).
+void DrawTextInto(DeviceContext context, const char* text, const Rect& rect, uint32_t format);
+
 }  // namespace platform

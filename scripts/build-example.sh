@@ -2,8 +2,8 @@
 # Builds an example project into an installer:
 #   scripts/build-example.sh NAME [OUT]
 # NAME is a folder of examples/ (sample-planner, planner-suite); OUT defaults to
-# build/examples/NAME-setup.exe. Until the installation engine exists, the test stand-in
-# takes its place as entry 0.
+# build/examples/NAME-setup.exe. Entry 0 is the installation engine the win32 preset builds
+# (build/win32/bin/tarnwick.exe, tarnwick-pack's default); ENGINE=FILE packs another one.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
@@ -20,5 +20,5 @@ for preset in host win32; do
 done
 mkdir -p "$(dirname "$OUT")"
 build/host/bin/tarnwick-pack build --launcher build/win32/bin/launcher.exe \
-  --engine build/win32/bin/standin.exe --project "examples/$NAME/project.ini" \
+  ${ENGINE:+--engine "$ENGINE"} --project "examples/$NAME/project.ini" \
   --entries "examples/$NAME/entries" -o "$OUT"

@@ -9,7 +9,9 @@ bash scripts/install-deps.sh
 OUT=$ROOT/build/demo
 mkdir -p "$OUT"
 INSTALLER=$OUT/sample-planner-setup.exe
-bash scripts/build-example.sh sample-planner "$INSTALLER"
+# The demo still shows the extraction with the test stand-in as its engine; driving the real
+# engine's wizard through a whole installation is the next step.
+ENGINE=build/win32/bin/standin.exe bash scripts/build-example.sh sample-planner "$INSTALLER"
 echo "== the project, as the engine will load it"
 build/host/bin/tarnwick-pack check examples/sample-planner/project.ini \
   --entries examples/sample-planner/entries

@@ -15,23 +15,30 @@ void ResetEngineState() {
   gEngine.LaunchPath.Clear();
 }
 
-bool FindEngineDirectory() {
+DirectoryResult FindEngineDirectory() {
   FixedString<kEngineDirectoryCapacity>& directory = gEngine.EngineDirectory;
+  directory.Clear();
+  gEngine.EngineModulePath.Clear();
+  // Only the length the platform reports tells a failed read: the buffer is then left as it
+  // was, not emptied.
   uint32_t length = platform::ModulePath(directory.buffer(), kEngineDirectoryCapacity);
+  if (length == 0) return DirectoryResult::kNameUnreadable;
   directory.Adopt();
+  // A name that does not fit comes back cut, with the full capacity as its length.
+  if (length >= kEngineDirectoryCapacity) {
+    directory.Clear();
+    return DirectoryResult::kNameTooLong;
+  }
   size_t cut = directory.size();
   while (cut > 0 && directory.c_str()[cut - 1] != '\\') --cut;
-  // A name that does not fit comes back cut, with the full capacity as its length; one that
-  // could not be read, or has no backslash, names no directory.
-  if (length >= kEngineDirectoryCapacity || cut == 0) {
+  if (cut == 0) {
     directory.Clear();
-    gEngine.EngineModulePath.Clear();
-    return false;
+    return DirectoryResult::kNoFolder;
   }
   gEngine.EngineModulePath.Assign(directory.c_str());
   directory.buffer()[cut] = '\0';
   directory.Adopt();
-  return true;
+  return DirectoryResult::kFound;
 }
 
 const char* EngineFilePath(const char* name) {

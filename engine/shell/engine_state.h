@@ -28,12 +28,19 @@ extern constinit EngineState gEngine;
 // Back to the state the process starts with (for tests).
 void ResetEngineState();
 
+// What finding the engine's directory met. The entry point ends without a word on an
+// unreadable name (the system could not even say where the engine lies) and shows message 4
+// for the other two failures: the package's files cannot be found without the directory.
+enum class DirectoryResult {
+  kFound,
+  kNameUnreadable,  // the platform reported 0 characters
+  kNameTooLong,     // 128 characters or more: a cut path would name a wrong folder
+  kNoFolder,        // no backslash at all
+};
+
 // Reads the engine's module path into EngineDirectory, copies it whole into EngineModulePath
-// and cuts EngineDirectory behind its last backslash. False, with both left empty, when the
-// path cannot be read, when it needs 128 characters or more (it would have been cut, and a
-// cut path names a wrong folder), or when it has no backslash at all; the entry point then
-// shows message 4 and ends.
-bool FindEngineDirectory();
+// and cuts EngineDirectory behind its last backslash. On any failure both are left empty.
+DirectoryResult FindEngineDirectory();
 
 // EngineDirectory followed directly by name, in the state's one path buffer: the next call
 // overwrites it, so use or copy it at once. A result that would not fit in 512 characters

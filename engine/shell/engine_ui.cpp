@@ -41,6 +41,21 @@ platform::Font CreateBoldFont(int height, bool sansSerif) {
   return platform::CreateFontFrom(request);
 }
 
+int32_t MulDivRounded(int32_t number, int32_t numerator, int32_t denominator) {
+  if (denominator == 0) return -1;
+  int64_t product = static_cast<int64_t>(number) * numerator;
+  bool negative = (product < 0) != (denominator < 0);
+  uint64_t magnitude = product < 0 ? 0 - static_cast<uint64_t>(product) : product;
+  uint64_t divisor = denominator < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(denominator))
+                                     : static_cast<uint64_t>(denominator);
+  uint64_t quotient = (magnitude + divisor / 2) / divisor;
+  if (quotient > INT32_MAX) return -1;
+  int32_t result = static_cast<int32_t>(quotient);
+  return negative ? -result : result;
+}
+
+int HeadingFontHeight(int pixelsPerInch) { return -MulDivRounded(8, pixelsPerInch, 72); }
+
 bool CentreWindow(platform::Window window) {
   platform::Rect desktop;
   platform::Rect own;

@@ -24,6 +24,15 @@ int ShowEngineMessage(uint32_t id, uint32_t style);
 // nullptr when the font cannot be made.
 platform::Font CreateBoldFont(int height, bool sansSerif);
 
+// number * numerator / denominator over 64 bits, rounded to the nearest integer with halves
+// away from zero, as the system's MulDiv rounds; -1 for a zero denominator or a result
+// beyond 32 bits (as MulDiv answers those).
+int32_t MulDivRounded(int32_t number, int32_t numerator, int32_t denominator);
+
+// The heading font's height for the screen's vertical resolution: 8 points as a character
+// height, -MulDiv(8, pixelsPerInch, 72) (-11 at 96 dots per inch).
+int HeadingFontHeight(int pixelsPerInch);
+
 // Moves the window to the middle of the desktop, keeping its size and z-order. False, with
 // the window left where it was, when a rectangle cannot be read or the move fails.
 bool CentreWindow(platform::Window window);

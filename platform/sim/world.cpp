@@ -72,7 +72,10 @@ const char* const kOpNames[] = {"CreateOutputFile",
                                 "BrowseForFolder",
                                 "PathFromItemList",
                                 "FreeItemList",
-                                "AllocateZeroedBlock"};
+                                "AllocateZeroedBlock",
+                                "RegisterWindowClass",
+                                "CreateMainWindow",
+                                "CreateBrush"};
 static_assert(sizeof(kOpNames) / sizeof(kOpNames[0]) == static_cast<int>(Op::kCount));
 
 std::unique_ptr<World>& Current() {

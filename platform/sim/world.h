@@ -16,6 +16,7 @@
 #include "platform/sim/profile_text.h"
 #include "platform/sim/programs.h"
 #include "platform/sim/registry.h"
+#include "platform/sim/windows.h"
 
 namespace sim {
 
@@ -88,6 +89,10 @@ enum class Op : int {
   kPathFromItemList,
   kFreeItemList,
   kAllocateZeroedBlock,
+  // The program's own window. Fault path: the class name for the class and window calls.
+  kRegisterWindowClass,
+  kCreateMainWindow,
+  kCreateBrush,
   kCount
 };
 const char* OpName(Op op);
@@ -227,6 +232,9 @@ class World {
 
   // ---- the running module's dialogs and the person who uses them ----
   Dialogs dialogs;
+
+  // ---- the program's own top-level window, its message loop and painting ----
+  MainWindows mainWindows;
 
   // ---- other programs: their files, processes and windows ----
   Programs programs;

@@ -31,35 +31,42 @@ TEST_F(EngineStateTest, FindsTheDirectoryTheEngineWasExtractedTo) {
   struct Case {
     const char* label;
     std::string modulePath;
-    bool found;
+    DirectoryResult result;
     std::string directory;
   };
   const Case cases[] = {
-      {"extraction folder", "C:\\T\\bks1A.tmp\\tarnwick.exe", true, "C:\\T\\bks1A.tmp\\"},
-      {"127 characters fit", path127, true, "C:\\" + std::string(111, 'd') + "\\"},
-      {"128 characters are refused", path128, false, ""},
-      {"no backslash at all", "tarnwick.exe", false, ""},
+      {"extraction folder", "C:\\T\\bks1A.tmp\\tarnwick.exe", DirectoryResult::kFound,
+       "C:\\T\\bks1A.tmp\\"},
+      {"127 characters fit", path127, DirectoryResult::kFound,
+       "C:\\" + std::string(111, 'd') + "\\"},
+      {"128 characters are refused", path128, DirectoryResult::kNameTooLong, ""},
+      {"no backslash at all", "tarnwick.exe", DirectoryResult::kNoFolder, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ResetEngineState();
     sim::TheWorld().modulePath = c.modulePath;
-    EXPECT_EQ(FindEngineDirectory(), c.found);
+    bool found = c.result == DirectoryResult::kFound;
+    EXPECT_EQ(FindEngineDirectory(), c.result);
     EXPECT_EQ(gEngine.EngineDirectory.c_str(), c.directory);
-    EXPECT_EQ(gEngine.EngineModulePath.c_str(), c.found ? c.modulePath : std::string());
+    EXPECT_EQ(gEngine.EngineModulePath.c_str(), found ? c.modulePath : std::string());
   }
 }
 
-TEST_F(EngineStateTest, AModulePathThatCannotBeReadIsRefused) {
-  sim::TheWorld().FailCall(sim::Op::kModulePath, 1);
-  EXPECT_FALSE(FindEngineDirectory());
+// A failed read leaves the platform's buffer as it was: after an earlier read it still holds
+// a good path, which must not pass for this one.
+TEST_F(EngineStateTest, AModulePathThatCannotBeReadIsRefusedEvenAfterAnEarlierRead) {
+  sim::TheWorld().modulePath = "C:\\T\\bks1A.tmp\\tarnwick.exe";
+  ASSERT_EQ(FindEngineDirectory(), DirectoryResult::kFound);
+  sim::TheWorld().FailCall(sim::Op::kModulePath, 2);
+  EXPECT_EQ(FindEngineDirectory(), DirectoryResult::kNameUnreadable);
   EXPECT_TRUE(gEngine.EngineDirectory.empty());
   EXPECT_TRUE(gEngine.EngineModulePath.empty());
 }
 
 TEST_F(EngineStateTest, EngineFilePathJoinsIntoOneBufferThatEachCallOverwrites) {
   sim::TheWorld().modulePath = "C:\\T\\bks1A.tmp\\tarnwick.exe";
-  ASSERT_TRUE(FindEngineDirectory());
+  ASSERT_EQ(FindEngineDirectory(), DirectoryResult::kFound);
   const char* first = EngineFilePath("00000001");
   EXPECT_STREQ(first, "C:\\T\\bks1A.tmp\\00000001");
   const char* second = EngineFilePath("00000002");

@@ -129,7 +129,7 @@ bool RunAnsweringBoxes(const std::string& commandLine, std::vector<ShownBox>* bo
 int Install(const char* outPath) {
   std::FILE* out = std::fopen(outPath, "ab");
   if (out == nullptr) return 2;
-  if (!engine::FindEngineDirectory()) {
+  if (engine::FindEngineDirectory() != engine::DirectoryResult::kFound) {
     std::fprintf(out, "install: FindEngineDirectory failed\n");
   } else {
     platform::InitializeCom();

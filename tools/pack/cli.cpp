@@ -26,7 +26,7 @@ constexpr uint32_t kDefaultAttributes = 0x20;  // archive
 
 constexpr const char kHelp[] =
     "usage:\n"
-    "  tarnwick-pack build --launcher FILE --engine FILE --project FILE [--entries MANIFEST]\n"
+    "  tarnwick-pack build --launcher FILE [--engine FILE] --project FILE [--entries MANIFEST]\n"
     "                      [--force] [--attributes HEX] -o OUT [DATA...]\n"
     "  tarnwick-pack check PROJECT [--entries MANIFEST] [DATA...]\n"
     "  tarnwick-pack list INSTALLER\n"
@@ -42,7 +42,9 @@ constexpr const char kHelp[] =
     "          there); other warnings are printed and do not stop the build.\n"
     "          The launcher must carry exactly one empty package locator.\n"
     "  --launcher FILE    the launcher image\n"
-    "  --engine FILE      the installation engine\n"
+    "  --engine FILE      the installation engine; by default tarnwick.exe beside this tool,\n"
+    "                     else the win32 build's (build/win32/bin/tarnwick.exe beside\n"
+    "                     build/host/bin/tarnwick-pack)\n"
     "  --project FILE     the project file\n"
     "  --entries MANIFEST the data entries, one N=PATH a line (see below)\n"
     "  --force            build even when the check finds the project wanting\n"
@@ -190,7 +192,15 @@ int ParseBuild(int argc, char** argv, BuildOptions* options) {
     return status;
   }
   if (!options->launcher) return Usage("build: --launcher is missing");
-  if (!options->engine) return Usage("build: --engine is missing");
+  if (!options->engine) {
+    std::string engine = DefaultEnginePath();
+    if (engine.empty()) {
+      return Usage(
+          "build: --engine is missing, and no tarnwick.exe lies beside tarnwick-pack "
+          "or in the win32 build (build/win32/bin)");
+    }
+    options->engine = engine;
+  }
   if (!options->project) return Usage("build: --project is missing");
   if (!options->output) return Usage("build: -o OUT is missing");
   return kExitOk;

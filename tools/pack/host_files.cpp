@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "tools/pack/file_time.h"
 
@@ -223,6 +224,18 @@ bool MemberFile::Finish(uint32_t attributes, const FileTimes& times, std::string
   fd_ = -1;
   if (!ok) unlink(path_.c_str());
   return ok;
+}
+
+std::string DefaultEnginePath() {
+  std::error_code error;
+  const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::string();
+  const std::filesystem::path directory = tool.parent_path();
+  for (const std::filesystem::path& candidate :
+       {directory / "tarnwick.exe", directory / ".." / ".." / "win32" / "bin" / "tarnwick.exe"}) {
+    if (std::filesystem::is_regular_file(candidate, error)) return candidate.lexically_normal();
+  }
+  return std::string();
 }
 
 }  // namespace pack

@@ -101,6 +101,7 @@ const char kProject[] =
 
 class PackCliTest : public ::testing::Test {
  protected:
+  std::string tool_ = TARNWICK_PACK_BINARY;
   void SetUp() override {
     char pattern[] = "/tmp/tarnwick-pack-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -127,6 +128,13 @@ class PackCliTest : public ::testing::Test {
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
+  // Runs a copy of the tool from inside the test directory, away from any build tree.
+  void UseToolCopy(const std::string& directory) {
+    fs::create_directories(Path(directory));
+    fs::copy_file(TARNWICK_PACK_BINARY, Path(directory + "/tarnwick-pack"));
+    tool_ = Path(directory + "/tarnwick-pack").string();
+  }
+
   // Runs the tool with SOURCE_DATE_EPOCH removed from the environment, or set to epoch. A run
   // that hangs is ended after a minute; one ended by a signal, or by passing its limits,
   // counts as a crash (exit code -1).
@@ -140,7 +148,7 @@ class PackCliTest : public ::testing::Test {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> argStore = {TARNWICK_PACK_BINARY};
+    std::vector<std::string> argStore = {tool_};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argStore) argv.push_back(a.data());
@@ -605,3 +613,31 @@ TEST_F(PackCliTest, BuildTakesEntriesFromTheManifestAndFromNumberedArguments) {
 }
 
 }  // namespace
+
+// Without --engine the build packs tarnwick.exe beside the tool, or the win32 build's beside a
+// host build's (build/host/bin -> build/win32/bin), and says so when there is neither.
+TEST_F(PackCliTest, BuildFindsTheDefaultEngineBesideTheToolOrInTheWin32Build) {
+  const std::vector<std::string> args = {"build",     "--launcher",  "launcher.exe",
+                                         "--project", "project.ini", "-o",
+                                         "setup.exe", "data.pdb",    "empty.prc"};
+  UseToolCopy("tree/host/bin");
+  Result missing = Run(args);
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("no tarnwick.exe"), std::string::npos) << missing.err;
+  EXPECT_FALSE(fs::exists(Path("setup.exe")));
+
+  const std::pair<const char*, std::string> places[] = {
+      {"tree/win32/bin/tarnwick.exe", "the win32 build's"},
+      {"tree/host/bin/tarnwick.exe", "beside the tool, before the build's"}};
+  Bytes engine = Text("MZ the real engine");
+  for (const auto& [place, label] : places) {
+    SCOPED_TRACE(label);
+    fs::create_directories(Path(place).parent_path());
+    engine.push_back(static_cast<uint8_t>(engine.size()));  // each place its own bytes
+    WriteBytes(Path(place), engine);
+    ASSERT_EQ(Run(args).exitCode, 0);
+    fs::remove_all(Path("out"));
+    ASSERT_EQ(Run({"extract", "setup.exe", "out"}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(Path("out/tarnwick.exe")), engine);
+  }
+}

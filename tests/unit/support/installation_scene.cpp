@@ -138,7 +138,7 @@ bool ExtractInstaller(const Bytes& installer, const std::string& directory) {
   });
   if (!placed) return false;
   World().modulePath = directory + "\\" + pack::MemberName(0);
-  return engine::FindEngineDirectory();
+  return engine::FindEngineDirectory() == engine::DirectoryResult::kFound;
 }
 
 bool LoadExtractedPackage() {

@@ -1,0 +1,43 @@
+#include "engine/shell/start_up.h"
+
+#include "engine/install/installation.h"
+#include "engine/palm/user_list.h"
+#include "engine/project/component_walks.h"
+#include "engine/project/project.h"
+#include "engine/project/project_loader.h"
+#include "engine/shell/engine_state.h"
+#include "engine/shell/engine_ui.h"
+#include "engine/wizard/page_composition.h"
+
+namespace engine {
+
+namespace {
+
+// The HotSync users are needed only when there are files to stage for them; a project
+// without handheld files installs on a machine without Palm Desktop.
+bool ReadUsersWhenNeeded() {
+  if (CountHandheldFiles(*CurrentProject) == 0) return true;
+  PalmStatus status = ReadUserList(&gUserList);
+  if (status == kPalmOk) return true;
+  ShowEngineMessage(status == kPalmNoDesktopKey ? IDS_NO_PALM_DESKTOP : IDS_NO_COMPATIBLE_DESKTOP,
+                    platform::kMbOk);
+  return false;
+}
+
+}  // namespace
+
+bool EngineStartUp() {
+  CurrentProject = &RootProject;
+  gEngine.HeadingFont =
+      CreateBoldFont(HeadingFontHeight(platform::ScreenPixelsPerInchY()), /*sansSerif=*/true);
+  InitProject(&RootProject);
+  if (!LoadProject(&RootProject, EngineFilePath("00000001"), /*recursive=*/true)) {
+    ShowEngineMessage(IDS_DATA_MISSING, platform::kMbOk);
+    return false;
+  }
+  if (!ReadUsersWhenNeeded() || !StartUpPass()) return false;
+  ComposePageTable();
+  return true;
+}
+
+}  // namespace engine
