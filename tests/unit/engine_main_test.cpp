@@ -76,14 +76,7 @@ std::string EngineBox(const char* text, uint32_t style = platform::kMbOk) {
 
 class EngineMainTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    sim::Reset();
-    ResetInstallState();
-    ResetEngineState();
-    ResetWizardState();
-    for (const EngineMessage& message : kEngineMessages) World().strings[message.id] = message.text;
-    World().dialogs.Install(WizardDialogs());
-  }
+  void SetUp() override { ResetEngineWorld(); }
 
   void TearDown() override {
     EXPECT_EQ(World().dialogs.failure, "");

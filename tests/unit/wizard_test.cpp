@@ -199,12 +199,7 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 class WizardTest : public ::testing::Test {
  public:
   void SetUp() override {
-    sim::Reset();
-    ResetInstallState();
-    ResetEngineState();
-    ResetWizardState();
-    for (const EngineMessage& message : kEngineMessages) World().strings[message.id] = message.text;
-    World().dialogs.Install(WizardDialogs());
+    ResetEngineWorld();
     platform::InitializeCom();
     gEngine.HeadingFont = CreateBoldFont(-11, true);
   }

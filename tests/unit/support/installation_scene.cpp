@@ -8,6 +8,7 @@
 
 #include "engine/install/file_copy.h"
 #include "engine/install/folders.h"
+#include "engine/install/install_state.h"
 #include "engine/install/uninstall_registration.h"
 #include "engine/palm/palm_desktop.h"
 #include "engine/palm/user_list.h"
@@ -15,6 +16,9 @@
 #include "engine/project/project.h"
 #include "engine/project/project_loader.h"
 #include "engine/shell/engine_state.h"
+#include "engine/shell/messages.h"
+#include "engine/wizard/dialog_templates.h"
+#include "engine/wizard/wizard_state.h"
 #include "platform/sim/world.h"
 #include "tests/unit/support/palm_desktop_fixture.h"
 #include "tools/pack/byte_source.h"
@@ -86,6 +90,17 @@ void LayOutWindows(const WindowsLayout& layout) {
                      layout.programs);
   registry.AddKey(platform::kLocalMachine, engine::kSharedCountKey);
   registry.AddKey(platform::kLocalMachine, engine::kUninstallKey);
+}
+
+void ResetEngineWorld() {
+  sim::Reset();
+  engine::ResetInstallState();
+  engine::ResetEngineState();
+  engine::ResetWizardState();
+  for (const engine::EngineMessage& message : engine::kEngineMessages) {
+    World().strings[message.id] = message.text;
+  }
+  World().dialogs.Install(engine::WizardDialogs());
 }
 
 void LayOutMachine(const std::vector<PalmUser>& users) {

@@ -19,6 +19,10 @@ inline constexpr char kProgramFiles[] = "C:\\Program Files";
 inline constexpr char kProgramsFolder[] = "C:\\WINDOWS\\Start Menu\\Programs";
 inline constexpr char kUninstaller[] = "C:\\WINDOWS\\tnwu.exe";
 
+// A new simulated Windows that has the engine's string table and wizard dialogs, and the
+// engine's, the installation's and the wizard's state as at process start.
+void ResetEngineWorld();
+
 // Program Files and Programs (registry values and folders), the SharedDLLs and Uninstall
 // keys, Palm Desktop with these users (and its "HotSync Manager" key), and HotSync Manager
 // running (the system can start it again).
