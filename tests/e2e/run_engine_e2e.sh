@@ -294,6 +294,66 @@ planner_suite() {
   palm_remove
 }
 
+# ---- Cases that install nothing ------------------------------------------------------------------
+
+# nothing_installed WHAT: no trace of Sample Planner outside the extraction folder.
+nothing_installed() {
+  if [ ! -e "$(unix_path 'C:\Program Files\Sample Software')" ] &&
+    [ ! -e "$(unix_path "$PROGRAMS_WIN")/$PLANNER_NAME" ] &&
+    ! wine_out reg query "$UNINSTALL_KEY\\$PLANNER_NAME" >/dev/null &&
+    [ -z "$(install_flags)" ] && [ -z "$(find "$PALM_DIR" -path '*/Install/*' 2>/dev/null)" ]; then
+    pass "$1: nothing installed"
+  else
+    fail "$1: nothing installed"
+  fi
+}
+
+exit_on_welcome() {
+  forget_installation "$PLANNER_NAME" 'C:\Program Files\Sample Software'
+  palm_layout || { fail "Palm Desktop laid out with HotSync Manager running"; return; }
+  start_installer "$RUN/sample-planner-setup.exe"
+  on_page "$PLANNER_CAPTION" welcome && press "$PLANNER_CAPTION" 2 "Exit on Welcome" || return
+  answer_box 6 "Exit asks whether to cancel" caption=Tarnwick \
+    text="Are you sure to cancel the installation?" icon=question button=6:\&Yes
+  process_ends tarnwick.exe
+  nothing_installed "Exit on Welcome"
+  [ "$(hotsync_starts)" = 1 ] && pass "Exit on Welcome: HotSync Manager left alone" ||
+    fail "Exit on Welcome: HotSync Manager left alone"
+  palm_remove
+}
+
+# refused_at_start_up INSTALLER NAME TEXT: the engine shows TEXT, installs nothing and ends.
+refused_at_start_up() {
+  forget_installation "$PLANNER_NAME" 'C:\Program Files\Sample Software'
+  start_installer "$1"
+  answer_box 1 "$2: the message" caption=Tarnwick text="$3"
+  process_ends tarnwick.exe
+  nothing_installed "$2"
+}
+
+no_palm_desktop() {
+  palm_layout && palm_remove
+  refused_at_start_up "$RUN/sample-planner-setup.exe" "no Palm Desktop" \
+    "Tarnwick was unable to find Palm Desktop software from 3Com and will cancel the installation."
+}
+
+# A Palm file entry without its quotes: the loader refuses the project.
+project_not_loading() {
+  mkdir -p "$RUN/broken" && cp -r "$EXAMPLES/sample-planner/." "$RUN/broken/"
+  sed -i 's/^File1="planner.prc",2/File1=planner.prc,2/' "$RUN/broken/project.ini"
+  "$PACK" build --force --launcher "$LAUNCHER" --engine "$ENGINE" \
+    --project "$RUN/broken/project.ini" --entries "$RUN/broken/entries" \
+    -o "$RUN/broken-setup.exe" >"$RUN/pack-broken.log" 2>&1 ||
+    { fail "packing the broken project" "$(cat "$RUN/pack-broken.log")"; return; }
+  palm_layout || { fail "Palm Desktop laid out with HotSync Manager running"; return; }
+  refused_at_start_up "$RUN/broken-setup.exe" "a project that does not load" \
+    "There is data missing. Installation will terminate."
+  palm_remove
+}
+
 sample_planner
+exit_on_welcome
+no_palm_desktop
+project_not_loading
 planner_suite
 finish

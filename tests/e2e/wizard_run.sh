@@ -96,13 +96,13 @@ page_state_is() {
 }
 
 # answer_box BUTTON NAME KEY=VALUE...: the message box now on the screen says what is
-# expected; its screenshot is kept and BUTTON (1 OK, 2 Cancel, 6 Yes, 7 No) pressed.
+# expected; its screenshot is kept (named after NAME) and BUTTON (1 OK, 2 Cancel, 6 Yes, 7 No) pressed.
 answer_box() {
   local button=$1 name=$2 box
   shift 2
   box=$(driver msgbox-wait 30000)
   expect "$name" "$box" "$@"
-  screenshot "message-box"
+  screenshot "$(tr -cs 'A-Za-z0-9' '-' <<<"$name" | sed 's/-*$//')"
   driver msgbox-press "$button" 10000 >/dev/null || fail "$name: button $button pressed"
 }
 
@@ -116,7 +116,12 @@ uninstall_from_entry() {
   driver start "$command" >/dev/null || { fail "the UninstallString starts"; return 1; }
   answer_box 1 "the uninstall's message" caption="$name" \
     text="The application was uninstalled successfully"
-  wait_until 30 eval '! driver processes | grep -qix tnwu.exe' || fail "the uninstaller ends"
+  process_ends tnwu.exe
+}
+
+# process_ends PROGRAM: waits until no process of that executable name runs.
+process_ends() {
+  wait_until 30 eval "! driver processes | grep -qix '$1'" || fail "$1 ends"
 }
 
 # ---- Sample Planner ---------------------------------------------------------------------------
