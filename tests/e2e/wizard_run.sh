@@ -15,6 +15,8 @@ PILOT_DESKTOP='HKCU\Software\U.S. Robotics\Pilot Desktop'
 UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 # Wine names the prefix's user folder after the Unix user.
 PROGRAMS_WIN="C:\\users\\$(id -un)\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"
+# Where the launcher extracts (the user's temporary folder).
+EXTRACT_PARENT=$DRIVE_C/users/$(id -un)/Temp
 # A page waits for the engine's work before it (the Completing page's installation) too.
 PAGE_MS=30000
 
@@ -64,7 +66,8 @@ forget_installation() {
   wine_out reg delete "$UNINSTALL_KEY\\$name" /f >/dev/null
   rm -rf "$(unix_path "$PROGRAMS_WIN")/$name" "$DRIVE_C/windows/tnwu.exe"
   for folder in "$@"; do rm -rf "$(unix_path "$folder")"; done
-  find "$DRIVE_C/windows/temp" -mindepth 1 -maxdepth 1 -iname 'bks*' -exec rm -rf {} +
+  find "$EXTRACT_PARENT" -mindepth 1 -maxdepth 1 -iname 'bks*' -exec rm -rf {} + 2>/dev/null
+  return 0
 }
 
 # start_installer INSTALLER: started from its own folder, as a double click starts it.
