@@ -147,6 +147,20 @@ reg_value() {
 }
 
 
+# palm_description FILE HOTSYNC_PROGRAM: the Palm Desktop the installation tests lay out with
+# palm_setup.exe: C:\Palm, three HotSync users (Ann Smith 1001, "Bob, Jr." 0xDEADBEEF with
+# the top bit set, Carla 7), and the HotSync Manager stand-in copied to C:\Palm\HotSync.exe.
+palm_description() {
+  cat >"$1" <<DESC
+directory=C:\\Palm
+hotsync=C:\\Palm\\HotSync.exe
+hotsync-program=$(winpath "$2")
+user=1001,Ann Smith,SmithA
+user=0xDEADBEEF,Bob, Jr.,BobJ
+user=7,Carla,Carla
+DESC
+}
+
 # Windows paths: the build tree is reached through drive Z:.
 # An absolute form of a path given relative to the current directory.
 absolute() { case $1 in /*) printf '%s' "$1" ;; *) printf '%s/%s' "$PWD" "$1" ;; esac; }

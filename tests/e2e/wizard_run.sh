@@ -34,18 +34,10 @@ screenshot() {
   xwd -root -display "$DISPLAY" -silent | convert xwd:- "$file" || fail "screenshot $1"
 }
 
-# palm_layout: Palm Desktop with three users (Ann Smith 1001, "Bob, Jr." 0xDEADBEEF, Carla 7)
-# laid out anew, and HotSync Manager started as a person starts it. The description stays in
-# RUN/palm.txt for palm_remove.
+# palm_layout: Palm Desktop with its three users (palm_description) laid out anew, and HotSync
+# Manager started as a person starts it. The description stays in RUN/palm.txt for palm_remove.
 palm_layout() {
-  cat >"$RUN/palm.txt" <<DESC
-directory=C:\\Palm
-hotsync=C:\\Palm\\HotSync.exe
-hotsync-program=$(winpath "$HOTSYNC")
-user=1001,Ann Smith,SmithA
-user=0xDEADBEEF,Bob, Jr.,BobJ
-user=7,Carla,Carla
-DESC
+  palm_description "$RUN/palm.txt" "$HOTSYNC"
   wine_out "$SETUP" install "$(winpath "$RUN/palm.txt")" >"$RUN/palm_setup.log" &&
     driver winexec 'C:\Palm\HotSync.exe' >/dev/null &&
     driver program-wait hotsync 10000 >/dev/null
