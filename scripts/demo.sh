@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# The main job: build everything, pack the example project into an installer, run it under
-# Wine on a virtual display and show what it extracted.
+# The main job: build everything, pack Sample Planner into an installer with the real engine,
+# lay out a Palm Desktop (three HotSync users, the HotSync Manager stand-in running) in the
+# demo's own Wine prefix, run the installer and work its wizard as a person would, keeping a
+# screenshot of every page in build/demo/shots; then show what was installed where, remove it
+# through the Uninstall entry as the system does, and show what stayed.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 bash scripts/install-deps.sh
 
 OUT=$ROOT/build/demo
-mkdir -p "$OUT"
 INSTALLER=$OUT/sample-planner-setup.exe
-# The demo still shows the extraction with the test stand-in as its engine; driving the real
-# engine's wizard through a whole installation is the next step.
-ENGINE=build/win32/bin/standin.exe bash scripts/build-example.sh sample-planner "$INSTALLER"
+mkdir -p "$OUT"
+# Builds the host and win32 presets first.
+bash scripts/build-example.sh sample-planner "$INSTALLER"
 echo "== the project, as the engine will load it"
 build/host/bin/tarnwick-pack check examples/sample-planner/project.ini \
   --entries examples/sample-planner/entries
@@ -19,34 +21,57 @@ echo "== the installer"
 ls -l "$INSTALLER"
 build/host/bin/tarnwick-pack list "$INSTALLER"
 
-PREFIX_DIR=$ROOT/build/win32/e2e/prefix  # the tests' prefix: made once, shared
+BIN=$ROOT/build/win32/bin
+DRIVER=$BIN/wine_driver.exe
+WIZARD=$BIN/wizard_driver.exe
+SETUP=$BIN/palm_setup.exe
+HOTSYNC=$BIN/hotsync_standin.exe
+PREFIX_DIR=$OUT/prefix  # the demo's own, made on the first run and kept
 RUN=$OUT/run
-SCREEN_W=1024
-SCREEN_H=768
-rm -rf "$RUN" && mkdir -p "$RUN"
+SHOTS=$OUT/shots
+rm -rf "$RUN" "$SHOTS"
+mkdir -p "$RUN" "$SHOTS"
+# From here on every step reports into the tally instead of stopping the demo.
+set +e
 # shellcheck source=tests/e2e/wine_env.sh
 . "$ROOT/tests/e2e/wine_env.sh"
-wine_env_start
+wine_env_start || exit 1
+# shellcheck source=tests/e2e/wizard_run.sh
+. "$ROOT/tests/e2e/wizard_run.sh"
 
-temp_win=$(wine build/win32/bin/wine_driver.exe temppath | tr -d '\r')
-temp_win=${temp_win#[Cc]:\\}
-TEMP_DIR=$PREFIX_DIR/drive_c/${temp_win//\\//}
-# The prefix is the project's own: clear what earlier runs extracted.
-mkdir -p "$TEMP_DIR"
-find "$TEMP_DIR" -mindepth 1 -maxdepth 1 -iname 'bks*' -exec rm -rf {} +
-echo "== running the installer under Wine (display $DISPLAY)"
-(cd "$RUN" && exec wine "$INSTALLER" >"$RUN/wine.log" 2>&1) &
-launcher_pid=$!
-new_dir() { find "$TEMP_DIR" -mindepth 1 -maxdepth 1 -iname 'bks*' | head -n1; }
-if ! wait_until 60 eval '[ -n "$(new_dir)" ] && [ -f "$(new_dir)/standin.txt" ]'; then
-  echo "the installer did not start its engine within 60 s" >&2
-  exit 1
-fi
-xwd -root -display "$DISPLAY" -silent | convert xwd:- "$OUT/screen.png"
-wait "$launcher_pid"
-dir=$(new_dir)
-echo "== extracted into $dir"
-ls -l --time-style=+%F\ %T "$dir"
-echo "== what the stand-in engine recorded"
-tr -d '\r' <"$dir/standin.txt"
-echo "== screenshot: $OUT/screen.png"
+APP=$(unix_path "$PLANNER_APP_WIN")
+GROUP=$(unix_path "$PROGRAMS_WIN")/$PLANNER_NAME
+# show TITLE COMMAND...: a heading and what the command prints, indented.
+show() {
+  echo "-- $1"
+  shift
+  "$@" 2>&1 | sed 's/^/   /'
+}
+files_under() { (cd "$1" 2>/dev/null && find . -type f | sed 's|^\./||' | sort) || echo "(none)"; }
+registry() { wine_out reg query "$1" 2>&1 | sed '/^$/d'; }
+what_is_there() {
+  show "application folder $PLANNER_APP_WIN" files_under "$APP"
+  show "program group" files_under "$GROUP"
+  for user in SmithA BobJ Carla; do show "HotSync user $user's Install folder" files_under "$PALM_DIR/$user/Install"; done
+  show "Install flags" registry "$PILOT_DESKTOP\\HotSync Manager"
+  show "Uninstall entry" registry "$UNINSTALL_KEY\\$PLANNER_NAME"
+  show "uninstaller copy" ls -l "$DRIVE_C/windows/tnwu.exe"
+}
+
+echo "== installing under Wine (display $DISPLAY), the wizard worked as a person would"
+forget_installation "$PLANNER_NAME" 'C:\Program Files\Sample Software'
+palm_layout || { fail "Palm Desktop laid out with HotSync Manager running"; finish; }
+install_sample_planner "$INSTALLER"
+echo "== what was installed where"
+what_is_there
+show "the UninstallScript ($PLANNER_APP_WIN\\install.log)" tr -d '\r' <"$APP/install.log"
+show "the working log in the extraction folder" \
+  bash -c 'tr -d "\r" <"$(ls -d "$1"/bks*/install.log | head -n 1)"' _ "$EXTRACT_PARENT"
+echo "== uninstalling through the Uninstall entry"
+uninstall_from_entry "$PLANNER_NAME"
+echo "== what stayed"
+what_is_there
+palm_remove
+echo "== screenshots in $SHOTS"
+ls "$SHOTS" | sed 's/^/   /'
+finish

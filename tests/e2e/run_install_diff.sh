@@ -67,14 +67,7 @@ if ! SOURCE_DATE_EPOCH=1000000000 "$PACK" build --launcher "$LAUNCHER" \
 fi
 
 # Three users; the scenario chooses the first two.
-cat >"$DESCRIPTION" <<DESC
-directory=C:\\Palm
-hotsync=C:\\Palm\\HotSync.exe
-hotsync-program=$(winpath "$HOTSYNC")
-user=1001,Ann Smith,SmithA
-user=0xDEADBEEF,Bob, Jr.,BobJ
-user=7,Carla,Carla
-DESC
+palm_description "$DESCRIPTION" "$HOTSYNC"
 
 if ! wine_env_start 2>"$RUN/env.log"; then
   echo "the Wine environment did not start: $(cat "$RUN/env.log")" >&2

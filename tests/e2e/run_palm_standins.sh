@@ -55,34 +55,8 @@ HOTSYNC_WIN='C:\Palm\HotSync.exe'
 STARTS=$PALM_DIR/hotsync_standin.log
 SETTINGS=$PALM_DIR/hotsync_standin.ini
 
-# wine_out PROGRAM ARGS...: runs it and prints what it wrote, standard error included, and
-# passes its exit code on. The output goes through a file: programs a Wine program starts (the
-# prefix's own services on the first call, a stand-in through WinExec) inherit its output, and
-# a pipe would stay open, holding the harness, for as long as they run.
-wine_out() {
-  wine "$@" >"$RUN/wine.out" 2>&1 </dev/null
-  local status=$?
-  tr -d '\r' <"$RUN/wine.out"
-  return "$status"
-}
 driver() { wine_out "$DRIVER" "$@"; }
 setup() { wine_out "$SETUP" "$@"; }
-# field KEY TEXT: the value of the first KEY=value line of TEXT.
-field() { sed -n "s/^$1=//p" <<<"$2" | head -n 1; }
-# expect NAME TEXT KEY=VALUE...: passes when TEXT has every KEY=VALUE line.
-expect() {
-  local name=$1 text=$2 pair wrong=()
-  shift 2
-  for pair in "$@"; do
-    [ "$(field "${pair%%=*}" "$text")" = "${pair#*=}" ] || wrong+=("wanted $pair")
-  done
-  if [ ${#wrong[@]} -eq 0 ]; then pass "$name"; else fail "$name" "${wrong[@]}" "got: ${text//$'\n'/ }"; fi
-}
-# reg_value KEY NAME: the value's type and data as "wine reg query" lists them.
-reg_value() {
-  wine_out reg query "$1" /v "$2" |
-    sed -n "s/^ *$2 \{1,\}\(REG_[A-Z_]*\) \{1,\}/\1 /p"
-}
 
 # ---- the layout --------------------------------------------------------------------------
 

@@ -117,6 +117,50 @@ finish() {
   exit $?
 }
 
+# ---- asking Wine programs -----------------------------------------------------------------
+
+# wine_out PROGRAM ARGS...: runs it and prints what it wrote, standard error included, and
+# passes its exit code on. The output goes through a file: programs a Wine program starts (the
+# prefix's own services on the first call, a stand-in through WinExec) inherit its output, and
+# a pipe would stay open, holding the harness, for as long as they run.
+wine_out() {
+  wine "$@" >"$RUN/wine.out" 2>&1 </dev/null
+  local status=$?
+  tr -d '\r' <"$RUN/wine.out"
+  return "$status"
+}
+# field KEY TEXT: the value of the first KEY=value line of TEXT.
+field() { sed -n "s/^$1=//p" <<<"$2" | head -n 1; }
+# expect NAME TEXT KEY=VALUE...: passes when TEXT has every KEY=VALUE line.
+expect() {
+  local name=$1 text=$2 pair wrong=()
+  shift 2
+  for pair in "$@"; do
+    [ "$(field "${pair%%=*}" "$text")" = "${pair#*=}" ] || wrong+=("wanted $pair")
+  done
+  if [ ${#wrong[@]} -eq 0 ]; then pass "$name"; else fail "$name" "${wrong[@]}" "got: ${text//$'\n'/ }"; fi
+}
+# reg_value KEY NAME: the value's type and data as "wine reg query" lists them.
+reg_value() {
+  wine_out reg query "$1" /v "$2" |
+    sed -n "s/^ *$2 \{1,\}\(REG_[A-Z_]*\) \{1,\}/\1 /p"
+}
+
+
+# palm_description FILE HOTSYNC_PROGRAM: the Palm Desktop the installation tests lay out with
+# palm_setup.exe: C:\Palm, three HotSync users (Ann Smith 1001, "Bob, Jr." 0xDEADBEEF with
+# the top bit set, Carla 7), and the HotSync Manager stand-in copied to C:\Palm\HotSync.exe.
+palm_description() {
+  cat >"$1" <<DESC
+directory=C:\\Palm
+hotsync=C:\\Palm\\HotSync.exe
+hotsync-program=$(winpath "$2")
+user=1001,Ann Smith,SmithA
+user=0xDEADBEEF,Bob, Jr.,BobJ
+user=7,Carla,Carla
+DESC
+}
+
 # Windows paths: the build tree is reached through drive Z:.
 # An absolute form of a path given relative to the current directory.
 absolute() { case $1 in /*) printf '%s' "$1" ;; *) printf '%s/%s' "$PWD" "$1" ;; esac; }

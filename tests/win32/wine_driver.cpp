@@ -4,6 +4,10 @@
 //   msgbox-wait TIMEOUT_MS    wait for a visible message box (dialog class #32770) and print
 //                             its caption, text, visible buttons, owner and icon
 //   msgbox-close TIMEOUT_MS   press OK on the message box and wait until it is gone
+//   msgbox-press ID TIMEOUT_MS
+//                             press the message box's button ID (6 Yes, 7 No, 2 Cancel)
+//                             and wait until it is gone
+//   A wizard page is a dialog too; the message-box commands pass over it (it has a heading).
 //   stat PATH...              attributes, the three FILETIMEs and the size, as
 //                             GetFileAttributesEx reports them
 //   probe PATH ATTR CREATION ACCESS WRITE
@@ -16,6 +20,9 @@
 //   temppath                  GetTempPath
 //   winexec COMMANDLINE       start the command line as the engine starts HotSync Manager
 //                             (WinExec, shown normally) and print WinExec's result
+//   start COMMANDLINE         start the command line unchanged with CreateProcessA, as the
+//                             system starts an Uninstall entry's "UninstallString"; print
+//                             the process id and do not wait
 //   program-wait PROGRAM MS   wait for the program's top-level window; print its process id
 //   program-ask PROGRAM ANSWER_MS END_MS
 //                             send the program's message as the engine does and print the
@@ -42,6 +49,7 @@
 #include <vector>
 
 #include "engine/palm/palm_desktop.h"
+#include "engine/wizard/dialog_templates.h"
 
 namespace {
 
@@ -63,7 +71,7 @@ FILETIME ToFiletime(uint64_t value) {
 BOOL CALLBACK FindVisibleDialog(HWND hwnd, LPARAM found) {
   char className[64];
   if (IsWindowVisible(hwnd) && GetClassNameA(hwnd, className, sizeof className) &&
-      std::strcmp(className, "#32770") == 0) {
+      std::strcmp(className, "#32770") == 0 && GetDlgItem(hwnd, engine::IDC_HEADING) == nullptr) {
     *reinterpret_cast<HWND*>(found) = hwnd;
     return FALSE;
   }
@@ -218,14 +226,18 @@ int MessageBoxWait(DWORD timeoutMs) {
   return 0;
 }
 
-int MessageBoxClose(DWORD timeoutMs) {
+int MessageBoxPress(int buttonId, DWORD timeoutMs) {
   HWND box = WaitForMessageBox(timeoutMs);
   if (box == nullptr) {
     std::printf("msgbox=none\n");
     return 1;
   }
-  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  HWND button = GetDlgItem(box, buttonId);
+  if (button == nullptr || !IsWindowVisible(button) || !IsWindowEnabled(button)) {
+    std::printf("msgbox=no button %d\n", buttonId);
+    return 1;
+  }
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
   DWORD start = GetTickCount();
   while (IsWindow(box)) {
     if (GetTickCount() - start >= timeoutMs) {
@@ -470,13 +482,30 @@ int StartCommandLine(const char* commandLine) {
   return result > 31 ? 0 : 1;
 }
 
+int StartProcess(char* commandLine) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    std::printf("error=CreateProcessA failed: %lu\n", GetLastError());
+    return 1;
+  }
+  std::printf("pid=%lu\n", process.dwProcessId);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return 0;
+}
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: wine_driver msgbox-wait MS | msgbox-close MS | stat PATH... |\n"
-               "       probe PATH ATTR CREATION ACCESS WRITE | headers INSTALLER | processes |\n"
-               "       temppath | winexec COMMANDLINE | program-wait PROGRAM MS |\n"
-               "       program-ask PROGRAM ANSWER_MS END_MS | program-close PROGRAM MS |\n"
-               "       program-end PROGRAM MS\n");
+  std::fprintf(
+      stderr,
+      "usage: wine_driver msgbox-wait MS | msgbox-close MS | msgbox-press ID MS |\n"
+      "       stat PATH... |\n"
+      "       probe PATH ATTR CREATION ACCESS WRITE | headers INSTALLER | processes |\n"
+      "       temppath | winexec COMMANDLINE | start COMMANDLINE | program-wait PROGRAM MS |\n"
+      "       program-ask PROGRAM ANSWER_MS END_MS | program-close PROGRAM MS |\n"
+      "       program-end PROGRAM MS\n");
   return 2;
 }
 
@@ -502,7 +531,9 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "msgbox-wait") == 0 && argc == 3) {
     status = MessageBoxWait(std::strtoul(argv[2], nullptr, 10));
   } else if (std::strcmp(command, "msgbox-close") == 0 && argc == 3) {
-    status = MessageBoxClose(std::strtoul(argv[2], nullptr, 10));
+    status = MessageBoxPress(IDOK, std::strtoul(argv[2], nullptr, 10));
+  } else if (std::strcmp(command, "msgbox-press") == 0 && argc == 4) {
+    status = MessageBoxPress(std::atoi(argv[2]), std::strtoul(argv[3], nullptr, 10));
   } else if (std::strcmp(command, "stat") == 0 && argc >= 3) {
     status = Stat(argc - 2, argv + 2);
   } else if (std::strcmp(command, "probe") == 0 && argc == 7) {
@@ -514,6 +545,8 @@ int main(int argc, char** argv) {
     status = Processes();
   } else if (std::strcmp(command, "winexec") == 0 && argc == 3) {
     status = StartCommandLine(argv[2]);
+  } else if (std::strcmp(command, "start") == 0 && argc == 3) {
+    status = StartProcess(argv[2]);
   } else if (std::strncmp(command, "program-", 8) == 0 && argc >= 4) {
     status = ProgramCommand(command + 8, argc - 2, argv + 2);
   } else if (std::strcmp(command, "temppath") == 0 && argc == 2) {

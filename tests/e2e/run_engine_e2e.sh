@@ -1,0 +1,359 @@
+#!/usr/bin/env bash
+# The real engine end to end under Wine: the examples packed by tarnwick-pack, started as a
+# user starts them over a Palm Desktop with three HotSync users, their wizards worked as a
+# person works them (tests/e2e/wizard_run.sh), what the installation left checked, and the
+# uninstall started from the Uninstall entry as the system starts it. Screenshots of the
+# backdrop and of every page go to WORKDIR/engine/shots.
+#
+#   run_engine_e2e.sh PACK LAUNCHER ENGINE SETUP HOTSYNC PALM_DESKTOP DRIVER WIZARD EXAMPLES [WORKDIR]
+#
+# PACK      the host tarnwick-pack           LAUNCHER  launcher.exe   ENGINE  tarnwick.exe
+# SETUP     palm_setup.exe                   HOTSYNC   the HotSync Manager stand-in
+# PALM_DESKTOP                               the Palm Desktop stand-in
+# DRIVER    wine_driver.exe                  WIZARD    wizard_driver.exe
+# EXAMPLES  the examples folder              WORKDIR   prefix (shared) and the run's files
+#
+# It ends with "N passed, M failed" and exits non-zero when anything failed.
+set -u
+set -o pipefail
+export LC_ALL=C
+
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/e2e/wine_env.sh
+. "$HERE/wine_env.sh"
+if [ $# -lt 9 ]; then
+  echo "usage: $0 PACK LAUNCHER ENGINE SETUP HOTSYNC PALM_DESKTOP DRIVER WIZARD EXAMPLES [WORKDIR]" >&2
+  exit 2
+fi
+PACK=$(absolute "$1")
+LAUNCHER=$(absolute "$2")
+ENGINE=$(absolute "$3")
+SETUP=$(absolute "$4")
+HOTSYNC=$(absolute "$5")
+PALM_DESKTOP=$(absolute "$6")
+DRIVER=$(absolute "$7")
+WIZARD=$(absolute "$8")
+EXAMPLES=$(absolute "$9")
+WORK=$(absolute "${10:-$(dirname "$ENGINE")/../e2e}")
+missing=$(wine_env_missing wine wineserver wineboot Xvfb xwd convert cmp "$PACK" "$LAUNCHER" \
+  "$ENGINE" "$SETUP" "$HOTSYNC" "$PALM_DESKTOP" "$DRIVER" "$WIZARD" "$EXAMPLES/sample-planner/project.ini")
+if [ -n "$missing" ]; then
+  fail "environment" "missing: $missing"
+  finish
+fi
+mkdir -p "$WORK"
+WORK=$(cd "$WORK" && pwd -P)
+PREFIX_DIR=$WORK/prefix
+RUN=$WORK/engine
+SHOTS=$RUN/shots
+rm -rf "$RUN"
+mkdir -p "$SHOTS"
+if ! wine_env_start 2>"$RUN/env.log"; then
+  fail "environment" "$(cat "$RUN/env.log")"
+  finish
+fi
+# shellcheck source=tests/e2e/wizard_run.sh
+. "$HERE/wizard_run.sh"
+
+# pack NAME: the example's installer, with the real engine.
+pack() {
+  "$PACK" build --launcher "$LAUNCHER" --engine "$ENGINE" \
+    --project "$EXAMPLES/$1/project.ini" --entries "$EXAMPLES/$1/entries" \
+    -o "$RUN/$1-setup.exe" >"$RUN/pack-$1.log" 2>&1 && return 0
+  fail "packing $1" "$(cat "$RUN/pack-$1.log")"
+  return 1
+}
+
+# files_are NAME FOLDER FILE...: FOLDER holds exactly these files (paths below it), or, with
+# no FILE, does not exist.
+files_are() {
+  local name=$1 folder=$2 got want
+  shift 2
+  got=$(cd "$folder" 2>/dev/null && find . -type f | sed 's|^\./||' | sort)
+  want=$(printf '%s\n' "$@" | sed '/^$/d' | sort)
+  if [ "$got" = "$want" ]; then pass "$name"; else fail "$name" "wanted: ${want//$'\n'/ }" "got: ${got//$'\n'/ }"; fi
+}
+
+# install_flags: the Install flags under HotSync Manager, one "name type data" a line.
+install_flags() {
+  wine_out reg query "$PILOT_DESKTOP\\HotSync Manager" | sed -n 's/^ *\(Install[^ ]*\) \{1,\}/\1 /p' |
+    tr -s ' ' | sort
+}
+
+# lines_are NAME FILE LINE...: the file's lines (CR LF ends) are exactly these.
+lines_are() {
+  local name=$1 file=$2 got want
+  shift 2
+  got=$(tr -d '\r' <"$file" 2>&1)
+  want=$(printf '%s\n' "$@")
+  if [ "$got" = "$want" ]; then pass "$name"; else fail "$name" "$(diff <(echo "$want") <(echo "$got") | sed -n 's/^[<>]/&/p')"; fi
+}
+
+# ---- Sample Planner: install, check, uninstall, check ------------------------------------------
+
+sample_planner() {
+  local app group staged user
+  app=$(unix_path "$PLANNER_APP_WIN")
+  group=$(unix_path "$PROGRAMS_WIN")/$PLANNER_NAME
+  forget_installation "$PLANNER_NAME" 'C:\Program Files\Sample Software'
+  pack sample-planner || return
+  palm_layout || { fail "Palm Desktop laid out with HotSync Manager running"; return; }
+  install_sample_planner "$RUN/sample-planner-setup.exe"
+
+  for user in SmithA Carla; do
+    files_are "the handheld files wait in $user's Install folder" "$PALM_DIR/$user/Install" \
+      planner.prc plandata.pdb
+  done
+  files_are "nothing waits for the user left out" "$PALM_DIR/BobJ/Install"
+  staged=$(install_flags)
+  if [ "$staged" = $'Install1001 REG_DWORD 0x1\nInstall7 REG_DWORD 0x1' ]; then
+    pass "Install flags set for Ann Smith and Carla only"
+  else
+    fail "Install flags set for Ann Smith and Carla only" "got: ${staged//$'\n'/ | }"
+  fi
+  files_are "the application folder holds the desktop files, the script and the handheld copies" \
+    "$app" Docs/readme.txt Docs/license.txt install.log planner.prc plandata.pdb
+  if [ -f "$group/readme.lnk" ] && grep -aq 'Sample Planner.Docs.readme\.txt' "$group/readme.lnk"; then
+    pass "the shortcut readme.lnk names the read-me"
+  else
+    fail "the shortcut readme.lnk names the read-me" "$(ls -l "$group" 2>&1)"
+  fi
+  expect "the Uninstall entry" \
+    "$(wine_out reg query "$UNINSTALL_KEY\\$PLANNER_NAME" | sed -n 's/^ *\([A-Za-z]*\) \{1,\}REG_SZ \{1,\}/\1=/p')" \
+    "DisplayName=$PLANNER_NAME" "UninstallString=C:\\windows\\tnwu.exe -u$PLANNER_APP_WIN\\install.log"
+  cmp -s "$ENGINE" "$DRIVE_C/windows/tnwu.exe" && pass "tnwu.exe is the engine's copy" ||
+    fail "tnwu.exe is the engine's copy"
+  lines_are "the UninstallScript's lines, in the order they were done" "$app/install.log" \
+    "Application: $PLANNER_NAME" 'CreateFolder: C:\Program Files\Sample Software' \
+    "CreateFolder: $PLANNER_APP_WIN" "CreateFolder: $PLANNER_APP_WIN\\Docs" \
+    "CopyFile: $PLANNER_APP_WIN\\Docs\\readme.txt" "CreateFolder: $PROGRAMS_WIN\\$PLANNER_NAME" \
+    "CreateShortcut: $PROGRAMS_WIN\\$PLANNER_NAME\\readme.lnk" \
+    "CopyFile: $PLANNER_APP_WIN\\Docs\\license.txt" "CopyFile: $PLANNER_APP_WIN\\install.log"
+  [ "$(hotsync_starts)" = 2 ] && pass "HotSync Manager was restarted once" ||
+    fail "HotSync Manager was restarted once" "starts: $(hotsync_starts)"
+
+  uninstall_from_entry "$PLANNER_NAME"
+  files_are "after the uninstall only the handheld copies stay in the application folder" \
+    "$app" planner.prc plandata.pdb
+  [ -e "$group" ] && fail "the program group is removed" || pass "the program group is removed"
+  wine_out reg query "$UNINSTALL_KEY\\$PLANNER_NAME" >/dev/null &&
+    fail "the Uninstall entry is removed" || pass "the Uninstall entry is removed"
+  for user in SmithA Carla; do
+    files_are "the staged files stay for $user" "$PALM_DIR/$user/Install" planner.prc plandata.pdb
+  done
+  [ "$(install_flags | grep -c .)" = 2 ] && pass "the Install flags stay" || fail "the Install flags stay"
+  [ -f "$DRIVE_C/windows/tnwu.exe" ] && pass "tnwu.exe stays" || fail "tnwu.exe stays"
+  palm_remove
+}
+
+# ---- Planner suite: both components, a typed destination, Palm Desktop running --------------
+
+SUITE_CAPTION='Sample Planner Suite installation'
+SUITE_NAME='Sample Planner Suite 2.0 for PalmOS'
+SUITE_APP_WIN='C:\Program Files\Sample Software\My Planner Suite'
+TIDES_WIN='C:\Program Files\Sample Software\Sample Tides'
+
+# The wizard: Welcome, Licence, Components (both chosen), Destination (a folder typed), Users
+# (Ann Smith and Carla), Completing with Palm Desktop running: its close prompt is answered
+# after the stand-in was closed, and the installation goes on.
+drive_suite() {
+  local caption=$SUITE_CAPTION
+  start_installer "$RUN/planner-suite-setup.exe"
+  on_page "$caption" welcome && press "$caption" 3 "Next on Welcome" || return 1
+  on_page "$caption" licence && press "$caption" 1012 "I Accept" &&
+    wait_until 10 page_state_is "$caption" state.3=enabled,visible &&
+    press "$caption" 3 "Next on Licence" || return 1
+  on_page "$caption" components || return 1
+  expect "Components: Sample Planner chosen, Sample Tides not" "$PAGE_TEXT" \
+    'item.1033.0=1 Sample Planner' 'item.1033.1=0 Sample Tides' state.3=enabled,visible
+  wizard select "$caption" 1033 0,1 "$PAGE_MS" >/dev/null || fail "Components: choose both"
+  screenshot components-chosen
+  press "$caption" 3 "Next on Components" || return 1
+  on_page "$caption" destination || return 1
+  expect "Destination: the suite's default folder" "$PAGE_TEXT" \
+    'text.1035=C:\Program Files\Sample Software\Sample Planner Suite'
+  expect "Destination: a folder typed" \
+    "$(wizard type "$caption" 1035 "$SUITE_APP_WIN" "$PAGE_MS")" "text.1035=$SUITE_APP_WIN"
+  screenshot destination-typed
+  press "$caption" 3 "Next on Destination" || return 1
+  on_page "$caption" users || return 1
+  wizard select "$caption" 1018 0,2 "$PAGE_MS" >/dev/null || fail "Users: select Ann and Carla"
+  driver winexec "\"$(winpath "$PALM_DESKTOP")\"" >/dev/null &&
+    driver program-wait palm-desktop 10000 >/dev/null || fail "Palm Desktop stand-in starts"
+  press "$caption" 3 "Install on Users" || return 1
+  local box
+  box=$(driver msgbox-wait 30000)
+  if [ "$(field caption "$box")" = Tarnwick ] && grep -q '^text=Please close the PalmDesktop software and' <<<"$box"; then
+    pass "with Palm Desktop running, the installation asks to close it"
+  else
+    fail "with Palm Desktop running, the installation asks to close it" "got: ${box//$'\n'/ }"
+  fi
+  screenshot close-prompt
+  driver program-close palm-desktop 10000 >/dev/null || fail "Palm Desktop stand-in closes"
+  driver msgbox-press 1 10000 >/dev/null || fail "OK on the close prompt"
+  wait_until 60 test -f "$(unix_path "$SUITE_APP_WIN")/plandata.pdb" ||
+    fail "the installation reaches its last step"
+  on_page "$caption" completing && press "$caption" 3 Finish || return 1
+  wizard window-gone 'Sample Planner Suite Setup' "$PAGE_MS" >/dev/null && pass "Finish ends the engine" ||
+    fail "Finish ends the engine"
+}
+
+SHARED_DLLS='HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs'
+SYSTEM_LIBRARY='C:\windows\system32\plcore.dll'
+
+# shared_count: the System library's count as "wine reg query" lists it, empty when none.
+shared_count() {
+  wine_out reg query "$SHARED_DLLS" /v "$SYSTEM_LIBRARY" | sed -n 's/^ *.*plcore\.dll \{1,\}\(REG_[A-Z_]*\) \{1,\}/\1 /p'
+}
+
+# conduit_values: the conduit key's values, one "name type data" a line.
+conduit_values() {
+  wine_out reg query "$PILOT_DESKTOP\\ApplicationSample Planner" |
+    sed -n 's/^    \([A-Za-z0-9]*\) \{1,\}\(REG_[A-Z_]*\) \{1,\}/\1 \2 /p'
+}
+
+planner_suite() {
+  local app tides group tides_group user
+  app=$(unix_path "$SUITE_APP_WIN")
+  tides=$(unix_path "$TIDES_WIN")
+  group=$(unix_path "$PROGRAMS_WIN")/$SUITE_NAME
+  tides_group=$(unix_path "$PROGRAMS_WIN")/Sample\ Tides\ 1.0\ for\ PalmOS
+  forget_installation "$SUITE_NAME" 'C:\Program Files\Sample Software'
+  # The System library as if never installed, so its count starts from nothing.
+  rm -rf "$tides_group" "$(unix_path "$SYSTEM_LIBRARY")"
+  wine_out reg delete "$SHARED_DLLS" /v "$SYSTEM_LIBRARY" /f >/dev/null
+  pack planner-suite || return
+  palm_layout || { fail "Palm Desktop laid out with HotSync Manager running"; return; }
+  drive_suite
+
+  for user in SmithA Carla; do
+    files_are "the suite's handheld files wait in $user's Install folder" \
+      "$PALM_DIR/$user/Install" planner.prc plandata.pdb tides.pdb
+  done
+  files_are "nothing waits for the user left out (suite)" "$PALM_DIR/BobJ/Install"
+  files_are "the typed folder holds the suite's desktop files and handheld copies" "$app" \
+    readme.txt license.txt install.log whatsnew.txt Docs/guide.txt entries.csv planner.prc \
+    plandata.pdb
+  files_are "Sample Tides' own folder" "$tides" tides.txt tides.pdb
+  [ -f "$group/guide.lnk" ] && [ -f "$tides_group/tides.lnk" ] &&
+    grep -aq 'My Planner Suite.Docs.guide\.txt' "$group/guide.lnk" &&
+    pass "the two shortcuts, the guide's naming the typed folder" ||
+    fail "the two shortcuts, the guide's naming the typed folder"
+  [ "$(shared_count)" = 'REG_DWORD 0x1' ] && [ -f "$(unix_path "$SYSTEM_LIBRARY")" ] &&
+    pass "the System library with the shared count 1" ||
+    fail "the System library with the shared count 1" "count: $(shared_count)"
+  local conduit
+  conduit=$(conduit_values)
+  if [ "$(grep -c . <<<"$conduit")" = 11 ] &&
+    grep -qx 'Creator REG_DWORD 0x536d506c' <<<"$conduit" &&
+    grep -qx 'Conduit REG_SZ plsync.dll' <<<"$conduit" &&
+    grep -qx 'Remote0 REG_SZ PlannerDB-SmPl' <<<"$conduit"; then
+    pass "the conduit key holds its eleven values"
+  else
+    fail "the conduit key holds its eleven values" "${conduit//$'\n'/ | }"
+  fi
+  [ -f "$PALM_DIR/plsync.dll" ] && pass "the conduit library in the Palm folder" ||
+    fail "the conduit library in the Palm folder"
+  [ "$(hotsync_starts)" = 2 ] && pass "HotSync Manager restarted by the installation" ||
+    fail "HotSync Manager restarted by the installation" "starts: $(hotsync_starts)"
+  lines_are "the suite's UninstallScript, in the order it was done" "$app/install.log" \
+    "Application: $SUITE_NAME" 'CreateFolder: C:\Program Files\Sample Software' \
+    "CreateFolder: $SUITE_APP_WIN" "CopyFile: $SUITE_APP_WIN\\readme.txt" \
+    "CopyFile: $SUITE_APP_WIN\\license.txt" "CopyFile: $SYSTEM_LIBRARY" \
+    "ModifyShared: $SYSTEM_LIBRARY|1" "CopyFile: $SUITE_APP_WIN\\whatsnew.txt" \
+    "CreateFolder: $SUITE_APP_WIN\\Docs" "CopyFile: $SUITE_APP_WIN\\Docs\\guide.txt" \
+    "CreateFolder: $PROGRAMS_WIN\\$SUITE_NAME" \
+    "CreateShortcut: $PROGRAMS_WIN\\$SUITE_NAME\\guide.lnk" \
+    "CopyFile: $SUITE_APP_WIN\\entries.csv" 'CopyFile: C:\Palm\plsync.dll' \
+    'InstallConduit: 1399672940' "CreateFolder: $TIDES_WIN" "CopyFile: $TIDES_WIN\\tides.txt" \
+    "CreateFolder: $PROGRAMS_WIN\\Sample Tides 1.0 for PalmOS" \
+    "CreateShortcut: $PROGRAMS_WIN\\Sample Tides 1.0 for PalmOS\\tides.lnk" \
+    "CopyFile: $SUITE_APP_WIN\\install.log"
+  # The suite's root names no Launch file: nothing was opened after Finish.
+  driver processes | grep -qiE 'notepad|winebrowser|wordpad' &&
+    fail "no Launch file is opened" "$(driver processes | tr '\n' ' ')" ||
+    pass "no Launch file is opened"
+
+  uninstall_from_entry "$SUITE_NAME"
+  files_are "after the uninstall only the handheld copies stay in the typed folder" "$app" \
+    planner.prc plandata.pdb
+  files_are "and in Sample Tides' folder" "$tides" tides.pdb
+  [ -e "$group" ] || [ -e "$tides_group" ] && fail "both program groups are removed" ||
+    pass "both program groups are removed"
+  [ -z "$(conduit_values)" ] && [ ! -e "$PALM_DIR/plsync.dll" ] &&
+    pass "the conduit key and library are removed" || fail "the conduit key and library are removed"
+  [ "$(shared_count)" = 'REG_DWORD 0x0' ] && [ -f "$(unix_path "$SYSTEM_LIBRARY")" ] &&
+    pass "the System library stays with the count 0" ||
+    fail "the System library stays with the count 0" "count: $(shared_count)"
+  [ "$(hotsync_starts)" = 3 ] && pass "HotSync Manager restarted after the conduit's removal" ||
+    fail "HotSync Manager restarted after the conduit's removal" "starts: $(hotsync_starts)"
+  for user in SmithA Carla; do
+    files_are "the suite's staged files stay for $user" "$PALM_DIR/$user/Install" \
+      planner.prc plandata.pdb tides.pdb
+  done
+  palm_remove
+}
+
+# ---- Cases that install nothing ------------------------------------------------------------------
+
+# nothing_installed WHAT: no trace of Sample Planner outside the extraction folder.
+nothing_installed() {
+  if [ ! -e "$(unix_path 'C:\Program Files\Sample Software')" ] &&
+    [ ! -e "$(unix_path "$PROGRAMS_WIN")/$PLANNER_NAME" ] &&
+    ! wine_out reg query "$UNINSTALL_KEY\\$PLANNER_NAME" >/dev/null &&
+    [ -z "$(install_flags)" ] && [ -z "$(find "$PALM_DIR" -path '*/Install/*' 2>/dev/null)" ]; then
+    pass "$1: nothing installed"
+  else
+    fail "$1: nothing installed"
+  fi
+}
+
+exit_on_welcome() {
+  forget_installation "$PLANNER_NAME" 'C:\Program Files\Sample Software'
+  palm_layout || { fail "Palm Desktop laid out with HotSync Manager running"; return; }
+  start_installer "$RUN/sample-planner-setup.exe"
+  on_page "$PLANNER_CAPTION" welcome && press "$PLANNER_CAPTION" 2 "Exit on Welcome" || return
+  answer_box 6 "Exit asks whether to cancel" caption=Tarnwick \
+    text="Are you sure to cancel the installation?" icon=question button=6:\&Yes
+  process_ends tarnwick.exe
+  nothing_installed "Exit on Welcome"
+  [ "$(hotsync_starts)" = 1 ] && pass "Exit on Welcome: HotSync Manager left alone" ||
+    fail "Exit on Welcome: HotSync Manager left alone"
+  palm_remove
+}
+
+# refused_at_start_up INSTALLER NAME TEXT: the engine shows TEXT, installs nothing and ends.
+refused_at_start_up() {
+  forget_installation "$PLANNER_NAME" 'C:\Program Files\Sample Software'
+  start_installer "$1"
+  answer_box 1 "$2: the message" caption=Tarnwick text="$3"
+  process_ends tarnwick.exe
+  nothing_installed "$2"
+}
+
+no_palm_desktop() {
+  palm_layout && palm_remove
+  refused_at_start_up "$RUN/sample-planner-setup.exe" "no Palm Desktop" \
+    "Tarnwick was unable to find Palm Desktop software from 3Com and will cancel the installation."
+}
+
+# A Palm file entry without its quotes: the loader refuses the project.
+project_not_loading() {
+  mkdir -p "$RUN/broken" && cp -r "$EXAMPLES/sample-planner/." "$RUN/broken/"
+  sed -i 's/^File1="planner.prc",2/File1=planner.prc,2/' "$RUN/broken/project.ini"
+  "$PACK" build --force --launcher "$LAUNCHER" --engine "$ENGINE" \
+    --project "$RUN/broken/project.ini" --entries "$RUN/broken/entries" \
+    -o "$RUN/broken-setup.exe" >"$RUN/pack-broken.log" 2>&1 ||
+    { fail "packing the broken project" "$(cat "$RUN/pack-broken.log")"; return; }
+  palm_layout || { fail "Palm Desktop laid out with HotSync Manager running"; return; }
+  refused_at_start_up "$RUN/broken-setup.exe" "a project that does not load" \
+    "There is data missing. Installation will terminate."
+  palm_remove
+}
+
+sample_planner
+exit_on_welcome
+no_palm_desktop
+project_not_loading
+planner_suite
+finish
