@@ -113,11 +113,10 @@ sample_planner() {
   fi
   files_are "the application folder holds the desktop files, the script and the handheld copies" \
     "$app" Docs/readme.txt Docs/license.txt install.log planner.prc plandata.pdb
-  if [ -f "$group/readme.lnk" ] && grep -aq 'Sample Planner.Docs.readme\.txt' "$group/readme.lnk"; then
-    pass "the shortcut readme.lnk names the read-me"
-  else
-    fail "the shortcut readme.lnk names the read-me" "$(ls -l "$group" 2>&1)"
-  fi
+  expect "the shortcut readme.lnk resolves to the read-me, its icon the read-me's first" \
+    "$(wine_out "$DRIVER" link-target "$PROGRAMS_WIN\\$PLANNER_NAME\\readme.lnk")" \
+    "target=$PLANNER_APP_WIN\\Docs\\readme.txt" "icon=$PLANNER_APP_WIN\\Docs\\readme.txt" \
+    icon_index=1
   expect "the Uninstall entry" \
     "$(wine_out reg query "$UNINSTALL_KEY\\$PLANNER_NAME" | sed -n 's/^ *\([A-Za-z]*\) \{1,\}REG_SZ \{1,\}/\1=/p')" \
     "DisplayName=$PLANNER_NAME" "UninstallString=C:\\windows\\tnwu.exe -u$PLANNER_APP_WIN\\install.log"
@@ -235,10 +234,12 @@ planner_suite() {
     readme.txt license.txt install.log whatsnew.txt Docs/guide.txt entries.csv planner.prc \
     plandata.pdb
   files_are "Sample Tides' own folder" "$tides" tides.txt tides.pdb
-  [ -f "$group/guide.lnk" ] && [ -f "$tides_group/tides.lnk" ] &&
-    grep -aq 'My Planner Suite.Docs.guide\.txt' "$group/guide.lnk" &&
-    pass "the two shortcuts, the guide's naming the typed folder" ||
-    fail "the two shortcuts, the guide's naming the typed folder"
+  expect "the shortcut guide.lnk resolves to the guide in the typed folder" \
+    "$(wine_out "$DRIVER" link-target "$PROGRAMS_WIN\\$SUITE_NAME\\guide.lnk")" \
+    "target=$SUITE_APP_WIN\\Docs\\guide.txt" icon_index=1
+  expect "the shortcut tides.lnk, in Sample Tides' own group, resolves to its text" \
+    "$(wine_out "$DRIVER" link-target "$PROGRAMS_WIN\\Sample Tides 1.0 for PalmOS\\tides.lnk")" \
+    "target=$TIDES_WIN\\tides.txt" icon_index=1
   [ "$(shared_count)" = 'REG_DWORD 0x1' ] && [ -f "$(unix_path "$SYSTEM_LIBRARY")" ] &&
     pass "the System library with the shared count 1" ||
     fail "the System library with the shared count 1" "count: $(shared_count)"

@@ -30,6 +30,7 @@
 #include "engine/shell/engine_ui.h"
 #include "engine/shell/messages.h"
 #include "platform/platform.h"
+#include "tests/win32/shell_link_reader.h"
 
 namespace {
 
@@ -748,36 +749,6 @@ void CheckFiles() {
 
 // ---- the shell link -------------------------------------------------------------------------
 
-struct LinkReadBack {
-  bool loaded = false;
-  char path[MAX_PATH] = {};
-  char icon[MAX_PATH] = {};
-  int iconIndex = -1;
-};
-
-// Loads a saved .lnk with the shell's own link object, as Explorer would.
-LinkReadBack ReadLink(const std::string& linkPath) {
-  LinkReadBack back;
-  IShellLinkA* link = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              reinterpret_cast<void**>(&link)))) {
-    return back;
-  }
-  IPersistFile* file = nullptr;
-  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-    wchar_t wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wide, MAX_PATH);
-    if (SUCCEEDED(file->Load(wide, STGM_READ))) {
-      back.loaded = true;
-      link->GetPath(back.path, MAX_PATH, nullptr, SLGP_RAWPATH);
-      link->GetIconLocation(back.icon, MAX_PATH, &back.iconIndex);
-    }
-    file->Release();
-  }
-  link->Release();
-  return back;
-}
-
 void CheckShellLink() {
   if (!Check(platform::InitializeCom(), "shell link: InitializeCom")) return;
   std::string target = InScratch("Planner.exe");
@@ -793,7 +764,7 @@ void CheckShellLink() {
     Check(made && platform::QueryAttributes(linkPath.c_str()) != platform::kInvalidAttributes,
           "shell link: target, icon and save succeed, and the .lnk file exists");
 
-    LinkReadBack back = ReadLink(linkPath);
+    LinkReadBack back = ReadShellLink(linkPath.c_str());
     Check(back.loaded && lstrcmpiA(back.path, target.c_str()) == 0,
           "shell link: read back with IShellLinkA, GetPath is the target",
           Format("loaded %d, path \"%s\"", back.loaded, back.path));
@@ -801,7 +772,7 @@ void CheckShellLink() {
           "shell link: GetIconLocation is the target with index 1",
           Format("\"%s\", %d", back.icon, back.iconIndex));
   }
-  Check(!ReadLink(InScratch("Missing.lnk")).loaded,
+  Check(!ReadShellLink(InScratch("Missing.lnk").c_str()).loaded,
         "shell link: a link that was never saved does not load");
   platform::UninitializeCom();
 }

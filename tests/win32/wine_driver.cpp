@@ -18,6 +18,8 @@
 //                             product's reader: locator, table and every entry header
 //   processes                 the executable name of every running process, one a line
 //   temppath                  GetTempPath
+//   link-target LINK          load the shell link as Explorer would and print its target
+//                             and icon (target=..., icon=..., icon_index=...)
 //   winexec COMMANDLINE       start the command line as the engine starts HotSync Manager
 //                             (WinExec, shown normally) and print WinExec's result
 //   start COMMANDLINE         start the command line unchanged with CreateProcessA, as the
@@ -50,6 +52,7 @@
 
 #include "engine/palm/palm_desktop.h"
 #include "engine/wizard/dialog_templates.h"
+#include "tests/win32/shell_link_reader.h"
 
 namespace {
 
@@ -497,6 +500,15 @@ int StartProcess(char* commandLine) {
   return 0;
 }
 
+int LinkTarget(const char* linkPath) {
+  if (FAILED(CoInitialize(nullptr))) return 1;
+  LinkReadBack back = ReadShellLink(linkPath);
+  CoUninitialize();
+  if (!back.loaded) return 1;
+  std::printf("target=%s\nicon=%s\nicon_index=%d\n", back.path, back.icon, back.iconIndex);
+  return 0;
+}
+
 int Usage() {
   std::fprintf(
       stderr,
@@ -505,7 +517,7 @@ int Usage() {
       "       probe PATH ATTR CREATION ACCESS WRITE | headers INSTALLER | processes |\n"
       "       temppath | winexec COMMANDLINE | start COMMANDLINE | program-wait PROGRAM MS |\n"
       "       program-ask PROGRAM ANSWER_MS END_MS | program-close PROGRAM MS |\n"
-      "       program-end PROGRAM MS\n");
+      "       program-end PROGRAM MS | link-target LINK\n");
   return 2;
 }
 
@@ -549,6 +561,8 @@ int main(int argc, char** argv) {
     status = StartProcess(argv[2]);
   } else if (std::strncmp(command, "program-", 8) == 0 && argc >= 4) {
     status = ProgramCommand(command + 8, argc - 2, argv + 2);
+  } else if (std::strcmp(command, "link-target") == 0 && argc == 3) {
+    status = LinkTarget(argv[2]);
   } else if (std::strcmp(command, "temppath") == 0 && argc == 2) {
     char path[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, path);
