@@ -18,6 +18,11 @@
 //   type CAPTION ID TEXT MS     put TEXT into the page's edit control as typing does
 //   window-wait CAPTION MS      wait for a visible top-level window with that caption
 //   window-gone CAPTION MS      wait until no top-level window has that caption
+//   startup-time CAPTION COMMANDLINE MS
+//                               start the command line, wait for a top-level window with that
+//                               caption, print how long it took (ms=...), then end the process
+//                               that owns the window (the launcher starts the engine and ends,
+//                               so that may be another than the one started)
 //
 // Exit codes: 0 done, 1 the condition did not hold in time or the control cannot be used,
 // 2 usage.
@@ -272,11 +277,50 @@ int WindowWait(const char* caption, DWORD timeoutMs, bool gone) {
   return 0;
 }
 
+int StartupTime(const char* caption, char* commandLine, DWORD timeoutMs) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  LARGE_INTEGER frequency, begin, now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&begin);
+  if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &started)) {
+    std::printf("error=cannot start %s\n", commandLine);
+    return 1;
+  }
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  HWND window = nullptr;
+  DWORD start = GetTickCount();
+  // Polled every millisecond: the time is the figure this command is for.
+  while ((window = FindWindowA(nullptr, caption)) == nullptr) {
+    if (GetTickCount() - start >= timeoutMs) {
+      std::printf("error=window \"%s\" not there after %lu ms\n", caption, timeoutMs);
+      return 1;
+    }
+    Sleep(1);
+  }
+  QueryPerformanceCounter(&now);
+  std::printf("ms=%.1f\n",
+              1000.0 * double(now.QuadPart - begin.QuadPart) / double(frequency.QuadPart));
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  HANDLE owner = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
+  if (owner != nullptr) {
+    TerminateProcess(owner, 0);
+    WaitForSingleObject(owner, 5000);
+    CloseHandle(owner);
+  }
+  return 0;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: wizard_driver page-wait CAPTION PAGE MS | press CAPTION ID MS |\n"
                "       select CAPTION ID INDEXES MS | type CAPTION ID TEXT MS |\n"
-               "       window-wait CAPTION MS | window-gone CAPTION MS\n");
+               "       window-wait CAPTION MS | window-gone CAPTION MS |\n"
+               "       startup-time CAPTION COMMANDLINE MS\n");
   return 2;
 }
 
@@ -300,6 +344,8 @@ int main(int argc, char** argv) {
     status = WindowWait(caption, timeoutMs, false);
   else if (std::strcmp(command, "window-gone") == 0 && argc == 4)
     status = WindowWait(caption, timeoutMs, true);
+  else if (std::strcmp(command, "startup-time") == 0 && argc == 5)
+    status = StartupTime(caption, argv[3], timeoutMs);
   else
     return Usage();
   std::fflush(stdout);

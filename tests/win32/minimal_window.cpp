@@ -1,5 +1,6 @@
 // The smallest Windows program that shows a window: the yardstick the installer's start-up is
-// measured against.
+// measured against (bench/installer_bench.sh). It talks to Windows directly, not through the
+// platform layer, because what it stands for is a bare Windows program.
 #include <windows.h>
 
 static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
