@@ -16,7 +16,7 @@
 #include "platform/sim/profile_text.h"
 #include "platform/sim/programs.h"
 #include "platform/sim/registry.h"
-#include "platform/sim/windows.h"
+#include "platform/sim/window_system.h"
 
 namespace sim {
 

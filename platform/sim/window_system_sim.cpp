@@ -1,5 +1,5 @@
 // The calls of the program's own top-level window over the simulated world: classes, windows,
-// the message loop and painting (platform/sim/windows.h).
+// the message loop and painting (platform/sim/window_system.h).
 #include "platform/platform.h"
 #include "platform/sim/world.h"
 

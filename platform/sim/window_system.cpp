@@ -1,4 +1,4 @@
-#include "platform/sim/windows.h"
+#include "platform/sim/window_system.h"
 
 #include <algorithm>
 
