@@ -79,8 +79,7 @@ int CreateFolder(const char* path, int log, int* existed) {
 
 void CreateShortcut(const char* target, const char* linkName, const char* folder) {
   PathBuffer linkPath;
-  bool fits = linkPath.Assign(folder) && EnsureTrailingBackslash(linkPath) &&
-              linkPath.Append(linkName) && linkPath.size() <= kMaxShortcutPath;
+  bool fits = JoinPath(&linkPath, folder, linkName) && linkPath.size() <= kMaxShortcutPath;
   PathBuffer targetPath;
   if (!fits || !targetPath.Assign(target) || targetPath.size() > kMaxShortcutPath) return;
 

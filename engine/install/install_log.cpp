@@ -4,12 +4,6 @@
 
 namespace engine {
 
-namespace {
-
-constexpr size_t kMaxLineCharacters = 510;
-
-}  // namespace
-
 void OpenLog(const char* path) {
   if (!PathBuffer::Fits(path)) return;
   LogPath.Assign(path);
@@ -19,8 +13,8 @@ void OpenLog(const char* path) {
 
 void AppendLogList(const char* format, const FormatArg* args, size_t count) {
   if (LogPath.empty()) return;
-  FixedString<kMaxLineCharacters + 3> line;  // the text, CR LF and the NUL
-  FormatTextList(line.buffer(), kMaxLineCharacters + 1, format, args, count);
+  FixedString<kMaxLogLineCharacters + 3> line;  // the text, CR LF and the NUL
+  FormatTextList(line.buffer(), kMaxLogLineCharacters + 1, format, args, count);
   line.Adopt();
   if (line.empty()) return;  // a refused format: every line has at least its kind word
   line.Append("\r\n");

@@ -8,6 +8,9 @@
 
 namespace engine {
 
+// The most characters a line holds before its CR LF; a longer one is cut.
+inline constexpr size_t kMaxLogLineCharacters = 510;
+
 // Lines are written to LogPath (install_state.h); while it is empty nothing is logged.
 
 // Makes path the log and creates it empty (an existing file is emptied). A path longer than

@@ -26,9 +26,8 @@ namespace {
 bool FormTargetPath(const char* directory, int32_t section, const DesktopFile& file,
                     PathBuffer* out) {
   const FolderEntry* folder = FolderAt(*CurrentProject, section, file.FolderIndex);
-  return folder != nullptr && out->Assign(directory) && EnsureTrailingBackslash(*out) &&
-         out->Append(folder->Name.c_str()) && EnsureTrailingBackslash(*out) &&
-         out->Append(file.Name.c_str());
+  return folder != nullptr && JoinPath(out, directory, folder->Name.c_str()) &&
+         EnsureTrailingBackslash(*out) && out->Append(file.Name.c_str());
 }
 
 // The target's file name with ".lnk" in place of its extension (setup.hlp gives setup.lnk).
@@ -51,17 +50,6 @@ bool SectionHasConduit(const List<DesktopFile>& files) {
   return false;
 }
 
-// Asks until Palm Desktop is closed; false when the user gives up.
-bool WaitForPalmDesktopToClose() {
-  while (IsPalmDesktopRunning()) {
-    if (platform::ShowMessageBox(kCloseDesktopForInstallText, kEngineCaption,
-                                 platform::kMbOkCancel) != platform::kIdOk) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // Creates the section's directory and its named folders.
 bool CreateSectionFolders(const char* directory, int32_t section, int logFolders) {
   if (!CreateFolder(directory, logFolders)) return false;
@@ -70,8 +58,7 @@ bool CreateSectionFolders(const char* directory, int32_t section, int logFolders
     const FixedString<260>& name = folders.items[i].Name;
     if (name.empty()) continue;
     PathBuffer path;
-    if (!path.Assign(directory) || !EnsureTrailingBackslash(path) || !path.Append(name.c_str()) ||
-        !CreateFolder(path.c_str(), logFolders)) {
+    if (!JoinPath(&path, directory, name.c_str()) || !CreateFolder(path.c_str(), logFolders)) {
       return false;
     }
   }
@@ -133,6 +120,21 @@ const char* SourceEntryPath(int32_t entryNumber) {
   return EngineFilePath(name.c_str());
 }
 
+void ApplicationFolder(int useMainFolders, PathBuffer* out) {
+  if (useMainFolders) {
+    *out = gEngine.MainDestination;
+  } else {
+    GetDefaultInstallDir(*CurrentProject, out);
+  }
+}
+
+int CopyEntryInto(const char* folder, const char* name, int32_t entryNumber) {
+  PathBuffer target;
+  return JoinPath(&target, folder, name) &&
+         CopyFileChecked(SourceEntryPath(entryNumber), target.c_str(), kCopyIfNewer,
+                         ConfirmOverwrite, 0, 1);
+}
+
 int InstallSection(const char* directory, int withShortcuts, int32_t section, int useMainFolders,
                    int logFolders) {
   ProgramGroup group;
@@ -145,7 +147,7 @@ int InstallSection(const char* directory, int withShortcuts, int32_t section, in
   }
   if (!CreateSectionFolders(directory, section, logFolders)) return 0;
   const List<DesktopFile>& files = *FilesOf(*CurrentProject, section);
-  if (SectionHasConduit(files) && !WaitForPalmDesktopToClose()) return 0;
+  if (SectionHasConduit(files) && !WaitForPalmDesktopToClose(kCloseDesktopForInstallText)) return 0;
   for (int32_t i = 0; i < files.count; ++i) {
     if (!InstallFile(files.items[i], directory, section, withShortcuts ? &group : nullptr)) {
       return 0;
@@ -161,21 +163,12 @@ int InstallComponent(int useMainFolders) {
   if (!InstallSection(system, 0, System, useMainFolders, 1)) return 0;
 
   PathBuffer folder;
-  if (useMainFolders) {
-    folder = gEngine.MainDestination;
-  } else {
-    GetDefaultInstallDir(*CurrentProject, &folder);
-  }
+  ApplicationFolder(useMainFolders, &folder);
   if (!CreateFolder(folder.c_str(), 1)) return 0;
   const DesktopFile& launch = CurrentProject->Launch;
-  if (launch.EntryNumber != -1) {
-    PathBuffer target;
-    if (!target.Assign(folder.c_str()) || !EnsureTrailingBackslash(target) ||
-        !target.Append(launch.Name.c_str()) ||
-        !CopyFileChecked(SourceEntryPath(launch.EntryNumber), target.c_str(), kCopyIfNewer,
-                         ConfirmOverwrite, 0, 1)) {
-      return 0;
-    }
+  if (launch.EntryNumber != -1 &&
+      !CopyEntryInto(folder.c_str(), launch.Name.c_str(), launch.EntryNumber)) {
+    return 0;
   }
   if (!InstallSection(folder.c_str(), 1, Application, useMainFolders, 1)) return 0;
 
@@ -205,7 +198,7 @@ int InstallDesktop() {
   RegisterUninstall();
   RestartHotSyncManager();
   PathBuffer script;
-  if (FormatText(&script, "%s\\%s", gEngine.MainDestination, kLogName)) {
+  if (FormScriptPath(&script)) {
     platform::CopyFileReplacing(LogPath.c_str(), script.c_str());
   }
   const DesktopFile& launch = RootProject.Launch;

@@ -41,6 +41,14 @@ int InstallSection(const char* directory, int withShortcuts, int32_t section, in
 // engine's directory (for the read-me), nothing logged.
 int StartUpPass();
 
+// CurrentProject's application folder: MainDestination when useMainFolders is non-zero, else
+// the project's own default folder.
+void ApplicationFolder(int useMainFolders, PathBuffer* out);
+
+// Copies the package entry into folder under name when it is missing there or older, logged
+// ("CopyFile: "). 0 when the copy fails or the target would pass 259 characters.
+int CopyEntryInto(const char* folder, const char* name, int32_t entryNumber);
+
 // The package entry a file was extracted to: the engine's directory and "%08d" of entry. The
 // text lives in the engine's one file path buffer (EngineFilePath).
 const char* SourceEntryPath(int32_t entryNumber);

@@ -37,6 +37,10 @@ void FormUninstallName(const Project& project, PathBuffer* out) {
   FormatText(out, "%s %s for PalmOS", project.Title, project.Version);  // 80 + 80 + 11 fit
 }
 
+bool FormScriptPath(PathBuffer* out) {
+  return FormatText(out, "%s\\%s", gEngine.MainDestination, kLogName);
+}
+
 void RegisterUninstall() {
   PathBuffer uninstaller;
   bool uninstallerFits = FormUninstallerPath(&uninstaller);
@@ -45,7 +49,7 @@ void RegisterUninstall() {
                     0);
   }
   PathBuffer script;
-  if (!FormatText(&script, "%s\\%s", gEngine.MainDestination, kLogName)) return;
+  if (!FormScriptPath(&script)) return;
   AppendLog("CopyFile: %s", script);
   if (!uninstallerFits) return;
 

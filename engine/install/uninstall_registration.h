@@ -23,6 +23,10 @@ inline constexpr const char kLogName[] = "install.log";
 // Uninstall subkey and its display name.
 void FormUninstallName(const Project& project, PathBuffer* out);
 
+// The uninstall script: "<MainDestination>\install.log" (two backslashes after a drive root,
+// which the file system reads as one). False when it would pass 259 characters.
+bool FormScriptPath(PathBuffer* out);
+
 // Copies the engine to the uninstaller (when it is missing or older; not logged), logs
 // "CopyFile: " with the script's path "<MainDestination>\install.log", and writes the
 // Uninstall subkey of the root project's name with "DisplayName" and "UninstallString"

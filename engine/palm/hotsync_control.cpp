@@ -1,6 +1,7 @@
 #include "engine/palm/hotsync_control.h"
 
 #include "engine/palm/palm_desktop.h"
+#include "engine/shell/engine_ui.h"
 #include "platform/fixed_string.h"
 #include "platform/platform.h"
 
@@ -72,6 +73,16 @@ bool IsPalmDesktopRunning() {
   platform::Window window = platform::FindTopLevelWindow(kPalmDesktopWindowClass);
   if (window == nullptr) return false;
   return AskWindow(window, kPalmDesktopMessage, kPalmDesktopMessageWParam) != Answer::kOther;
+}
+
+bool WaitForPalmDesktopToClose(const char* prompt) {
+  while (IsPalmDesktopRunning()) {
+    if (platform::ShowMessageBox(prompt, kEngineCaption, platform::kMbOkCancel) !=
+        platform::kIdOk) {
+      return false;
+    }
+  }
+  return true;
 }
 
 PalmStatus RestartHotSyncManager() {

@@ -16,6 +16,11 @@ inline constexpr uint32_t kProgramReplyTimeoutMs = 3000;
 // or does not answer in time.
 bool IsPalmDesktopRunning();
 
+// Asks with prompt (caption "Tarnwick", OK and Cancel) while Palm Desktop runs; false when
+// the user cancels. Palm Desktop rewrites its conduit keys while it runs: conduits are
+// registered and removed only once it is closed.
+bool WaitForPalmDesktopToClose(const char* prompt);
+
 // Makes a running HotSync Manager quit and starts it again from "HotSyncPath". kPalmOk when it
 // was not running, or was stopped and started again; kPalmNoRestart on any failure.
 PalmStatus RestartHotSyncManager();

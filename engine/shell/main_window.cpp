@@ -2,6 +2,7 @@
 
 #include "engine/shell/engine_state.h"
 #include "engine/shell/engine_ui.h"
+#include "engine/wizard/dialog_templates.h"
 #include "engine/wizard/navigation.h"
 
 namespace engine {
@@ -78,7 +79,7 @@ WindowCaption MainWindowCaptionOf(const Project& project) {
 
 bool OpenMainWindow() {
   if (!platform::RegisterWindowClass(kMainWindowClass, platform::kCsHredraw | platform::kCsVredraw,
-                                     kMainWindowIcon, MainWindowProc)) {
+                                     IDI_MAIN, MainWindowProc)) {
     ShowEngineMessage(IDS_DATA_MISSING, platform::kMbOk | platform::kMbIconStop);
     return false;
   }

@@ -11,7 +11,6 @@
 namespace engine {
 
 inline constexpr char kMainWindowClass[] = "Pilot Tarnwick";
-inline constexpr uint32_t kMainWindowIcon = 1000;
 // Caption, system menu and a sizing frame, shown maximised: no minimise or maximise box.
 inline constexpr uint32_t kMainWindowStyle = platform::kWsVisible | platform::kWsMaximize |
                                              platform::kWsCaption | platform::kWsSysMenu |

@@ -22,6 +22,13 @@ bool EnsureTrailingBackslash(FixedString<Capacity>& path) {
   return path.AppendChar('\\');
 }
 
+// "<folder>\<name>" with exactly one backslash between them. False when it does not fit:
+// the caller must not use a cut path, which would name another file.
+template <size_t Capacity>
+bool JoinPath(FixedString<Capacity>* out, const char* folder, const char* name) {
+  return out->Assign(folder) && EnsureTrailingBackslash(*out) && out->Append(name);
+}
+
 // The file's name and extension: what follows the path's last '\', '/' or drive colon.
 inline const char* FileNameOf(const char* path) {
   const char* name = path;

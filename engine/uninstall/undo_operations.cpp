@@ -108,13 +108,7 @@ int UndoInstallConduit(const char* text) {
   if (!ReadLoggedNumber(text, &creator)) return 0;
   if (FindConduit(creator) != kConduitOk) return 1;  // gone already, or no key to look in
   ConduitRemoved = true;
-  // Palm Desktop rewrites its conduit keys while it runs: it has to be closed first.
-  while (IsPalmDesktopRunning()) {
-    if (platform::ShowMessageBox(kClosePalmDesktopPrompt, kEngineCaption, platform::kMbOkCancel) !=
-        platform::kIdOk) {
-      return 0;
-    }
-  }
+  if (!WaitForPalmDesktopToClose(kClosePalmDesktopPrompt)) return 0;
   RemoveConduit(creator);
   return 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/install/install_log.h"
 #include "platform/fixed_string.h"
 
 namespace engine {
@@ -35,8 +36,7 @@ bool PreviousLine(const ScriptText& script, uint32_t before, LineSpan* line);
 // The first line that starts at or after `from`; false when none is left.
 bool NextLine(const ScriptText& script, uint32_t from, LineSpan* line);
 
-// The longest line the log writes; no longer line is ever undone.
-inline constexpr size_t kMaxLogLineCharacters = 510;
+// A line as long as the log writes them (kMaxLogLineCharacters); no longer line is ever undone.
 using LogLineText = FixedString<kMaxLogLineCharacters + 1>;
 // The line as a text: its bytes up to the first NUL, as a text ends there. False for a line
 // longer than the log writes.

@@ -205,11 +205,4 @@ constexpr DialogTemplate kDialogs[] = {
 
 std::span<const DialogTemplate> WizardDialogs() { return kDialogs; }
 
-const DialogTemplate* FindWizardDialog(uint32_t id) {
-  for (const DialogTemplate& dialog : kDialogs) {
-    if (dialog.id == id) return &dialog;
-  }
-  return nullptr;
-}
-
 }  // namespace engine

@@ -42,7 +42,5 @@ inline constexpr uint16_t IDI_PAGE = 1001;
 
 // The six dialogs in id order.
 std::span<const platform::DialogTemplate> WizardDialogs();
-// The dialog with that id, or nullptr.
-const platform::DialogTemplate* FindWizardDialog(uint32_t id);
 
 }  // namespace engine

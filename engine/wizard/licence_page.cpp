@@ -1,5 +1,6 @@
 // The Licence page: the licence text, and Next enabled only once "I Accept" was pressed,
 // which holds for the rest of the run.
+#include "engine/install/installation.h"
 #include "engine/project/project.h"
 #include "engine/shell/engine_state.h"
 #include "engine/wizard/dialog_templates.h"
@@ -46,9 +47,7 @@ uint32_t LoadLicenceText(int controlId) {
   const DesktopFile* licence = ReferencedFile(*CurrentProject, CurrentProject->Eula);
   if (licence == nullptr) return 0;
   // The extracted, still numbered file: the project may place no named copy of it.
-  FixedString<16> name;
-  AppendEntryFileName(&name, licence->EntryNumber);
-  platform::Handle file = platform::OpenInputFile(EngineFilePath(name.c_str()));
+  platform::Handle file = platform::OpenInputFile(SourceEntryPath(licence->EntryNumber));
   if (file == platform::kNoHandle) return 0;
   uint32_t size = 0;
   if (platform::QueryFileSize(file, &size) && controlId != 0) {
