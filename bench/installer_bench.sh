@@ -64,10 +64,9 @@ mkdir -p "$TEMP_DIR"
 extractions() { find "$TEMP_DIR" -mindepth 1 -maxdepth 1 -iname 'bks*' | sort; }
 before=$(extractions)
 
-winpath() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 probe() { wine "$BIN/wizard_driver.exe" startup-time "$1" "$2" 30000 | tr -d '\r' | sed -n 's/^ms=//p'; }
 installer=$(winpath "$OUT/bench-setup.exe")
-minimal=$(winpath "$BIN/minimal_window.exe")
+minimal=$(winpath "$ROOT/$BIN/minimal_window.exe")
 # One start of each first, so that neither pays for loading Wine's libraries the first time.
 probe "Bench installation" "$installer" >/dev/null
 probe "Minimal window" "$minimal" >/dev/null

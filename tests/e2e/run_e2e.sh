@@ -101,8 +101,8 @@ PROBE_C=$(filetime_of 2001-02-03T04:05:06Z 1234567)
 PROBE_A=$(filetime_of 2002-03-04T05:06:07Z 7654321)
 PROBE_M=$(filetime_of 2003-04-05T06:07:08Z 1111111)
 
-# field NAME LINE: the value of NAME=... in a driver stat line
-field() { local f=" $2 "; f=${f#* $1=}; printf '%s' "${f%% *}"; }
+# stat_field NAME LINE: the value of NAME=... in a driver stat line
+stat_field() { local f=" $2 "; f=${f#* $1=}; printf '%s' "${f%% *}"; }
 
 probe() {  # ATTR -> the stat line the driver reads back
   driver probe 'C:\e2e-probe.dat' "$1" "$PROBE_C" "$PROBE_A" "$PROBE_M" | grep '^attr='
@@ -114,23 +114,23 @@ if [ -z "$probe_line" ]; then
   finish
 fi
 CREATION_MODE=stored
-if [ "$(field ctime "$probe_line")" != "$PROBE_C" ]; then
-  if [ "$(field ctime "$probe_line")" = "$PROBE_M" ]; then
+if [ "$(stat_field ctime "$probe_line")" != "$PROBE_C" ]; then
+  if [ "$(stat_field ctime "$probe_line")" = "$PROBE_M" ]; then
     CREATION_MODE=last-write
     note "this Wine drops the creation time SetFileTime is given and reports the" \
       "last-write time in its place; extracted files are held to that"
   else
     CREATION_MODE=unchecked
     note "this Wine keeps neither the creation time given nor the last-write time in its" \
-      "place (read back $(field ctime "$probe_line")); creation times are not checked"
+      "place (read back $(stat_field ctime "$probe_line")); creation times are not checked"
   fi
 fi
 ACCESS_KEPT=1
-if [ "$(field atime "$probe_line")" != "$PROBE_A" ]; then
+if [ "$(stat_field atime "$probe_line")" != "$PROBE_A" ]; then
   ACCESS_KEPT=0
   note "this Wine does not keep a last-access time set by SetFileTime; not checked"
 fi
-[ "$(field mtime "$probe_line")" = "$PROBE_M" ] ||
+[ "$(stat_field mtime "$probe_line")" = "$PROBE_M" ] ||
   fail "probe" "this Wine does not keep a last-write time set by SetFileTime" "$probe_line"
 
 # What a file's attributes read back as after SetFileAttributes(ATTR) here; cached.
@@ -140,7 +140,7 @@ attributes_after_setting() {
   if [ -z "${ATTR_READBACK[$want]:-}" ]; then
     local line
     line=$(probe "$want")
-    ATTR_READBACK[$want]=$(field attr "$line")
+    ATTR_READBACK[$want]=$(stat_field attr "$line")
     if [ $((ATTR_READBACK[$want])) -ne $((want)) ]; then
       note "attributes $want read back as ${ATTR_READBACK[$want]} on this Wine"
     fi
@@ -235,13 +235,13 @@ read_headers() {
   while read -r line; do
     case $line in
       entry=*)
-        i=$(field entry "$line")
-        STORED_ATTR[$i]=$(field attr "$line")
-        STORED_C[$i]=$(field ctime "$line")
-        STORED_A[$i]=$(field atime "$line")
-        STORED_M[$i]=$(field mtime "$line")
-        ENTRY_START[$i]=$(field start "$line")
-        ENTRY_SIZE[$i]=$(field size "$line")
+        i=$(stat_field entry "$line")
+        STORED_ATTR[$i]=$(stat_field attr "$line")
+        STORED_C[$i]=$(stat_field ctime "$line")
+        STORED_A[$i]=$(stat_field atime "$line")
+        STORED_M[$i]=$(stat_field mtime "$line")
+        ENTRY_START[$i]=$(stat_field start "$line")
+        ENTRY_SIZE[$i]=$(stat_field size "$line")
         STORED_COUNT=$((STORED_COUNT + 1))
         ;;
     esac
@@ -261,16 +261,16 @@ check_member() {
     fail "$label" "not extracted"
     return
   fi
-  path=$(field path "$line")
+  path=$(stat_field path "$line")
   local want_attr
   want_attr=$(attributes_after_setting "${STORED_ATTR[$i]}")
-  [ $(($(field attr "$line"))) -eq $((want_attr)) ] ||
-    problems+=("attributes $(field attr "$line"), stored ${STORED_ATTR[$i]} (reads back here as $want_attr)")
-  [ "$(field mtime "$line")" = "${STORED_M[$i]}" ] ||
-    problems+=("last-write time $(field mtime "$line"), stored ${STORED_M[$i]}")
+  [ $(($(stat_field attr "$line"))) -eq $((want_attr)) ] ||
+    problems+=("attributes $(stat_field attr "$line"), stored ${STORED_ATTR[$i]} (reads back here as $want_attr)")
+  [ "$(stat_field mtime "$line")" = "${STORED_M[$i]}" ] ||
+    problems+=("last-write time $(stat_field mtime "$line"), stored ${STORED_M[$i]}")
   if [ "$ACCESS_KEPT" = 1 ]; then
     local atime
-    atime=$(field atime "$line")
+    atime=$(stat_field atime "$line")
     if [ "$atime" != "${STORED_A[$i]}" ]; then
       if [ -n "$floor" ] && [ "$atime" -ge "$floor" ]; then
         note "$label: last-access time moved to the engine's start ($atime); checked exactly" \
@@ -281,10 +281,10 @@ check_member() {
     fi
   fi
   case $CREATION_MODE in
-    stored) [ "$(field ctime "$line")" = "${STORED_C[$i]}" ] ||
-      problems+=("creation time $(field ctime "$line"), stored ${STORED_C[$i]}") ;;
-    last-write) [ "$(field ctime "$line")" = "${STORED_M[$i]}" ] ||
-      problems+=("creation time $(field ctime "$line"), expected this Wine's stand-in, the stored last-write time ${STORED_M[$i]}") ;;
+    stored) [ "$(stat_field ctime "$line")" = "${STORED_C[$i]}" ] ||
+      problems+=("creation time $(stat_field ctime "$line"), stored ${STORED_C[$i]}") ;;
+    last-write) [ "$(stat_field ctime "$line")" = "${STORED_M[$i]}" ] ||
+      problems+=("creation time $(stat_field ctime "$line"), expected this Wine's stand-in, the stored last-write time ${STORED_M[$i]}") ;;
   esac
   local unix=$TEMP_DIR/${path#"$TEMP_WIN"\\}
   unix=${unix//\\//}

@@ -60,15 +60,8 @@ setup() { wine_out "$SETUP" "$@"; }
 
 # ---- the layout --------------------------------------------------------------------------
 
-cat >"$RUN/palm.txt" <<DESC
-# three users; a comma inside a name, an identifier with its top bit set
-directory=C:\\Palm
-hotsync=$HOTSYNC_WIN
-hotsync-program=$(winpath "$HOTSYNC")
-user=1001,Ann Smith,SmithA
-user=0xDEADBEEF,Bob, Jr.,BobJ
-user=7,Carla,Carla
-DESC
+# Three users: a comma inside a name, an identifier with its top bit set.
+palm_description "$RUN/palm.txt" "$HOTSYNC"
 
 # A second layout over the first replaces it: a conduit key and a waiting file stand for what
 # an installer test may have left on a kept prefix.

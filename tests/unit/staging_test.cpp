@@ -9,6 +9,7 @@
 
 #include "engine/palm/palm_desktop.h"
 #include "platform/sim/world.h"
+#include "tests/unit/support/installation_scene.h"
 #include "tests/unit/support/palm_desktop_fixture.h"
 
 namespace {
@@ -43,11 +44,6 @@ std::vector<std::string> InstallFlags() {
   return names;
 }
 
-std::string Contents(const std::string& path) {
-  const sim::FileRecord* file = World().Find(path);
-  return file != nullptr ? std::string(file->data.begin(), file->data.end()) : "<missing>";
-}
-
 class StagingTest : public ::testing::Test {
  public:
   void SetUp() override {
@@ -77,7 +73,7 @@ class StagingTest : public ::testing::Test {
 TEST_F(StagingTest, CopiesIntoTheUsersInstallFolderAndSetsTheFlag) {
   World().AddDirectory("C:\\Palm\\AnnS");  // the user's folder exists, its Install folder not
   ASSERT_EQ(Stage(0, kSource, "planner.prc"), kPalmOk);
-  EXPECT_EQ(Contents("C:\\Palm\\AnnS\\Install\\planner.prc"), "prc");
+  EXPECT_EQ(FileText("C:\\Palm\\AnnS\\Install\\planner.prc"), "prc");
   EXPECT_EQ(InstallFlags(), std::vector<std::string>{"Install42"});
   const sim::RegistryValue* flag =
       World().registry.Value(kPalmDesktopRoot, kHotSyncManagerKey, "Install42");
@@ -90,11 +86,11 @@ TEST_F(StagingTest, CopiesIntoTheUsersInstallFolderAndSetsTheFlag) {
 
 TEST_F(StagingTest, MakesMissingFoldersAndReplacesAWaitingFile) {
   ASSERT_EQ(Stage(1), kPalmOk);  // neither BoK nor its Install folder exists
-  EXPECT_EQ(Contents("C:\\Palm\\BoK\\Install\\00000002"), "prc");
+  EXPECT_EQ(FileText("C:\\Palm\\BoK\\Install\\00000002"), "prc");
 
   World().AddFile(kSource, {'n', 'e', 'w'});
   ASSERT_EQ(Stage(1), kPalmOk);  // the folder is reused, the file replaced
-  EXPECT_EQ(Contents("C:\\Palm\\BoK\\Install\\00000002"), "new");
+  EXPECT_EQ(FileText("C:\\Palm\\BoK\\Install\\00000002"), "new");
   EXPECT_EQ(InstallFlags(), std::vector<std::string>{"Install7"});
 }
 

@@ -55,10 +55,7 @@ std::vector<uint8_t> Bytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-std::string FileText(const std::string& path) {
-  const sim::FileRecord* file = World().Find(path);
-  return file != nullptr ? std::string(file->data.begin(), file->data.end()) : "<missing>";
-}
+using testing_support::FileText;
 
 std::optional<uint32_t> SharedCount(const std::string& path) {
   uint32_t count = 0;

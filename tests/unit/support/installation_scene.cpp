@@ -104,17 +104,12 @@ void ResetEngineWorld() {
 }
 
 void LayOutMachine(const std::vector<PalmUser>& users) {
-  sim::Registry& registry = World().registry;
   LayOutWindows(WindowsLayout{});
-  InstallPalmDesktop();
-  registry.AddKey(engine::kPalmDesktopRoot,
-                  std::string(engine::kPalmDesktopKey) + "\\" + engine::kHotSyncManagerSubkey);
-  std::vector<PalmUserRecord> records;
-  for (const PalmUser& user : users) {
-    records.push_back(PalmUserRecord{user.id, user.name, user.directory});
-    World().AddDirectory(std::string(kPalmDirectory) + "\\" + user.directory);
-  }
-  WriteUsersDat(UsersDatOf(records));
+  PalmDescription palm;
+  palm.directory = kPalmDirectory;
+  palm.hotSyncPath = kHotSyncProgram;
+  palm.users = users;
+  LayOutPalmDescription(palm);
   RunHotSyncManager();
 }
 

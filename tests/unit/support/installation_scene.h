@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/shared/users_dat.h"
+
 namespace testing_support {
 
 using Bytes = std::vector<uint8_t>;
@@ -26,11 +28,7 @@ void ResetEngineWorld();
 // Program Files and Programs (registry values and folders), the SharedDLLs and Uninstall
 // keys, Palm Desktop with these users (and its "HotSync Manager" key), and HotSync Manager
 // running (the system can start it again).
-struct PalmUser {
-  uint32_t id;
-  std::string name;
-  std::string directory;
-};
+using PalmUser = PalmUserRecord;
 void LayOutMachine(const std::vector<PalmUser>& users = {{42, "Ann", "AnnS"}, {7, "Bo", "BoK"}});
 
 // The Windows part of that: where Windows, its system and temporary folders lie, and the
