@@ -1,10 +1,10 @@
 #include "engine/install/uninstall_registration.h"
 
-#include "engine/install/file_copy.h"
-#include "engine/install/format_text.h"
-#include "engine/install/install_log.h"
-#include "engine/install/registry_values.h"
-#include "engine/shell/engine_state.h"
+#include "engine/base/engine_state.h"
+#include "engine/base/file_copy.h"
+#include "engine/base/format_text.h"
+#include "engine/base/install_log.h"
+#include "engine/base/registry_values.h"
 #include "platform/platform.h"
 
 namespace engine {

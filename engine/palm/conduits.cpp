@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "engine/install/install_log.h"
-#include "engine/install/registry_values.h"
+#include "engine/base/install_log.h"
+#include "engine/base/paths.h"
+#include "engine/base/registry_values.h"
 #include "engine/palm/palm_desktop.h"
-#include "engine/shell/paths.h"
 #include "platform/platform.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "engine/palm/hotsync_control.h"
 
+#include "engine/base/engine_ui.h"
 #include "engine/palm/palm_desktop.h"
-#include "engine/shell/engine_ui.h"
 #include "platform/fixed_string.h"
 #include "platform/platform.h"
 

@@ -1,10 +1,10 @@
 #include "engine/palm/staging.h"
 
-#include "engine/install/folders.h"
-#include "engine/install/format_text.h"
-#include "engine/install/registry_values.h"
+#include "engine/base/folders.h"
+#include "engine/base/format_text.h"
+#include "engine/base/paths.h"
+#include "engine/base/registry_values.h"
 #include "engine/palm/palm_desktop.h"
-#include "engine/shell/paths.h"
 #include "platform/platform.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/install/registry_values.h"
+#include "engine/base/registry_values.h"
 #include "engine/palm/palm_desktop.h"
 #include "platform/little_endian.h"
 #include "platform/platform.h"

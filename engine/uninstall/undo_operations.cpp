@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/install/file_copy.h"
-#include "engine/install/registry_values.h"
+#include "engine/base/engine_ui.h"
+#include "engine/base/file_copy.h"
+#include "engine/base/registry_values.h"
 #include "engine/install/uninstall_registration.h"
 #include "engine/palm/conduits.h"
 #include "engine/palm/hotsync_control.h"
 #include "engine/project/project_loader.h"
-#include "engine/shell/engine_ui.h"
 #include "engine/uninstall/uninstall_state.h"
 #include "platform/platform.h"
 

@@ -1,6 +1,6 @@
 #include "engine/uninstall/uninstall_script.h"
 
-#include "engine/install/file_copy.h"
+#include "engine/base/file_copy.h"
 #include "engine/uninstall/undo_operations.h"
 #include "platform/platform.h"
 

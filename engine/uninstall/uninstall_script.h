@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/install/install_log.h"
+#include "engine/base/install_log.h"
 #include "platform/fixed_string.h"
 
 namespace engine {

@@ -6,11 +6,11 @@
 // to close Palm Desktop). The desktop installation registers no Uninstall entry then, so
 // "Congratulations!" would report a failure as a success; instead the user is told, and
 // nothing is opened at the end.
+#include "engine/base/engine_state.h"
+#include "engine/base/engine_ui.h"
 #include "engine/install/handheld_walks.h"
 #include "engine/install/installation.h"
 #include "engine/palm/user_list.h"
-#include "engine/shell/engine_state.h"
-#include "engine/shell/engine_ui.h"
 #include "engine/wizard/dialog_templates.h"
 #include "engine/wizard/navigation.h"
 #include "engine/wizard/pages.h"

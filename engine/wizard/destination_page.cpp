@@ -1,6 +1,6 @@
 // The Destination page: the application folder on the PC, typed or chosen in the folder
 // browser, stored whenever the page is left forwards or back.
-#include "engine/install/folders.h"
+#include "engine/base/folders.h"
 #include "engine/project/project.h"
 #include "engine/wizard/dialog_templates.h"
 #include "engine/wizard/navigation.h"

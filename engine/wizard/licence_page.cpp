@@ -1,8 +1,8 @@
 // The Licence page: the licence text, and Next enabled only once "I Accept" was pressed,
 // which holds for the rest of the run.
+#include "engine/base/engine_state.h"
 #include "engine/install/installation.h"
 #include "engine/project/project.h"
-#include "engine/shell/engine_state.h"
 #include "engine/wizard/dialog_templates.h"
 #include "engine/wizard/navigation.h"
 #include "engine/wizard/pages.h"

@@ -1,8 +1,8 @@
 #include "engine/wizard/navigation.h"
 
+#include "engine/base/engine_state.h"
+#include "engine/base/engine_ui.h"
 #include "engine/project/project.h"
-#include "engine/shell/engine_state.h"
-#include "engine/shell/engine_ui.h"
 #include "engine/wizard/dialog_templates.h"
 #include "engine/wizard/wizard_state.h"
 #include "platform/fixed_string.h"

@@ -1,9 +1,9 @@
 // The Welcome page: the product's name in the heading, and the Info button that opens the
 // read-me the start-up placed in the engine's directory.
+#include "engine/base/engine_state.h"
+#include "engine/base/messages.h"
+#include "engine/base/paths.h"
 #include "engine/project/project.h"
-#include "engine/shell/engine_state.h"
-#include "engine/shell/messages.h"
-#include "engine/shell/paths.h"
 #include "engine/wizard/dialog_templates.h"
 #include "engine/wizard/navigation.h"
 #include "engine/wizard/pages.h"

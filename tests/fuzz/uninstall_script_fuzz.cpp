@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/install/file_copy.h"
+#include "engine/base/file_copy.h"
 #include "engine/install/uninstall_registration.h"
 #include "engine/palm/conduits.h"
 #include "engine/palm/palm_desktop.h"

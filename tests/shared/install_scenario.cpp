@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/install/file_copy.h"
-#include "engine/install/folders.h"
+#include "engine/base/engine_state.h"
+#include "engine/base/file_copy.h"
+#include "engine/base/folders.h"
+#include "engine/base/registry_values.h"
 #include "engine/install/handheld_walks.h"
 #include "engine/install/installation.h"
-#include "engine/install/registry_values.h"
 #include "engine/install/uninstall_registration.h"
 #include "engine/palm/palm_desktop.h"
 #include "engine/palm/user_list.h"
 #include "engine/project/component_walks.h"
 #include "engine/project/project.h"
 #include "engine/project/project_loader.h"
-#include "engine/shell/engine_state.h"
 #include "platform/platform.h"
 #include "tests/shared/state_dump.h"
 

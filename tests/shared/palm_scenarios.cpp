@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/install/install_log.h"
-#include "engine/install/registry_values.h"
+#include "engine/base/install_log.h"
+#include "engine/base/registry_values.h"
 #include "engine/palm/conduits.h"
 #include "engine/palm/hotsync_control.h"
 #include "engine/palm/palm_desktop.h"

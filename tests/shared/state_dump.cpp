@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/install/registry_values.h"
+#include "engine/base/registry_values.h"
 #include "engine/palm/palm_desktop.h"
 
 namespace testing_support {

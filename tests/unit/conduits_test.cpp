@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/install/install_log.h"
-#include "engine/install/install_state.h"
+#include "engine/base/install_log.h"
+#include "engine/base/install_state.h"
 #include "engine/palm/palm_desktop.h"
 #include "platform/sim/world.h"
 

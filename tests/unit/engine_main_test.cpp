@@ -1,7 +1,7 @@
 // The engine's whole process on the simulated Windows: the mode choice, start-up and its
 // failures, the pages it composes, the backdrop window and its painting, and the exit path.
 // Every run ends with nothing open but what the engine keeps on purpose (the heading font).
-#include "engine/shell/engine_main.h"
+#include "engine/app/engine_main.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/install/install_state.h"
+#include "engine/app/main_window.h"
+#include "engine/base/engine_state.h"
+#include "engine/base/engine_ui.h"
+#include "engine/base/install_state.h"
+#include "engine/base/messages.h"
 #include "engine/palm/user_list.h"
-#include "engine/shell/engine_state.h"
-#include "engine/shell/engine_ui.h"
-#include "engine/shell/main_window.h"
-#include "engine/shell/messages.h"
 #include "engine/uninstall/uninstaller.h"
 #include "engine/wizard/dialog_templates.h"
 #include "engine/wizard/wizard_state.h"

@@ -1,5 +1,5 @@
 // The engine's state, its messages and the helpers its windows share, on the simulated Windows.
-#include "engine/shell/engine_state.h"
+#include "engine/base/engine_state.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/shell/engine_ui.h"
-#include "engine/shell/messages.h"
-#include "engine/shell/paths.h"
+#include "engine/base/engine_ui.h"
+#include "engine/base/messages.h"
+#include "engine/base/paths.h"
 #include "platform/sim/world.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/install/file_copy.h"
+#include "engine/base/file_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/install/install_log.h"
-#include "engine/install/install_state.h"
+#include "engine/base/install_log.h"
+#include "engine/base/install_state.h"
 #include "platform/platform.h"
 #include "platform/sim/world.h"
 

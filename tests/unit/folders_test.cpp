@@ -1,13 +1,13 @@
 // Application folders, program groups, folder chains and shortcuts on the simulated Windows.
-#include "engine/install/folders.h"
+#include "engine/base/folders.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/install/install_log.h"
-#include "engine/install/install_state.h"
+#include "engine/base/install_log.h"
+#include "engine/base/install_state.h"
 #include "platform/sim/world.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/install/install_log.h"
+#include "engine/base/install_log.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/install/install_state.h"
+#include "engine/base/install_state.h"
 #include "platform/sim/world.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/install/install_state.h"
+#include "engine/base/engine_state.h"
+#include "engine/base/install_state.h"
 #include "engine/install/uninstall_registration.h"
-#include "engine/shell/engine_state.h"
 #include "engine/uninstall/uninstall_state.h"
 #include "engine/uninstall/uninstaller.h"
 #include "platform/sim/world.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/install/file_copy.h"
-#include "engine/install/folders.h"
+#include "engine/base/engine_state.h"
+#include "engine/base/file_copy.h"
+#include "engine/base/folders.h"
+#include "engine/base/install_state.h"
 #include "engine/install/handheld_walks.h"
-#include "engine/install/install_state.h"
 #include "engine/install/uninstall_registration.h"
 #include "engine/palm/palm_desktop.h"
 #include "engine/palm/user_list.h"
-#include "engine/shell/engine_state.h"
 #include "platform/sim/world.h"
 #include "tests/unit/support/installation_scene.h"
 #include "tests/unit/support/palm_desktop_fixture.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/install/install_state.h"
+#include "engine/base/install_state.h"
 #include "engine/palm/palm_desktop.h"
 #include "platform/sim/world.h"
 #include "tests/shared/palm_scenarios.h"

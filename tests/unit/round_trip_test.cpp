@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/engine_state.h"
+#include "engine/base/install_state.h"
 #include "engine/install/handheld_walks.h"
-#include "engine/install/install_state.h"
 #include "engine/install/installation.h"
 #include "engine/install/uninstall_registration.h"
 #include "engine/palm/palm_desktop.h"
 #include "engine/palm/user_list.h"
-#include "engine/shell/engine_state.h"
 #include "engine/uninstall/uninstall_state.h"
 #include "engine/uninstall/uninstaller.h"
 #include "platform/sim/world.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/install/file_copy.h"
-#include "engine/install/folders.h"
-#include "engine/install/install_log.h"
-#include "engine/install/install_state.h"
+#include "engine/base/file_copy.h"
+#include "engine/base/folders.h"
+#include "engine/base/install_log.h"
+#include "engine/base/install_state.h"
 #include "engine/install/uninstall_registration.h"
 #include "engine/palm/conduits.h"
 #include "engine/palm/palm_desktop.h"

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/install/folders.h"
-#include "engine/install/install_state.h"
+#include "engine/base/engine_state.h"
+#include "engine/base/engine_ui.h"
+#include "engine/base/folders.h"
+#include "engine/base/install_state.h"
+#include "engine/base/messages.h"
 #include "engine/install/installation.h"
 #include "engine/install/uninstall_registration.h"
 #include "engine/palm/user_list.h"
 #include "engine/project/project.h"
-#include "engine/shell/engine_state.h"
-#include "engine/shell/engine_ui.h"
-#include "engine/shell/messages.h"
 #include "engine/wizard/dialog_templates.h"
 #include "engine/wizard/navigation.h"
 #include "engine/wizard/page_composition.h"

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/install/file_copy.h"
-#include "engine/shell/engine_ui.h"
-#include "engine/shell/messages.h"
+#include "engine/base/engine_ui.h"
+#include "engine/base/file_copy.h"
+#include "engine/base/messages.h"
 #include "platform/platform.h"
 #include "tests/win32/shell_link_reader.h"
 

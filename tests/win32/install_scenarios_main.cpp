@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/install/file_copy.h"
+#include "engine/base/engine_state.h"
+#include "engine/base/file_copy.h"
 #include "engine/install/uninstall_registration.h"
-#include "engine/shell/engine_state.h"
 #include "engine/uninstall/uninstaller.h"
 #include "platform/platform.h"
 #include "tests/shared/install_scenario.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/install/file_copy.h"
+#include "engine/base/file_copy.h"
 #include "engine/palm/palm_desktop.h"
 #include "tests/shared/palm_description.h"
 #include "tests/shared/users_dat.h"

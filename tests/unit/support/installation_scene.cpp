@@ -6,17 +6,17 @@
 #include <iterator>
 #include <sstream>
 
-#include "engine/install/file_copy.h"
-#include "engine/install/folders.h"
-#include "engine/install/install_state.h"
+#include "engine/base/engine_state.h"
+#include "engine/base/file_copy.h"
+#include "engine/base/folders.h"
+#include "engine/base/install_state.h"
+#include "engine/base/messages.h"
 #include "engine/install/uninstall_registration.h"
 #include "engine/palm/palm_desktop.h"
 #include "engine/palm/user_list.h"
 #include "engine/project/component_walks.h"
 #include "engine/project/project.h"
 #include "engine/project/project_loader.h"
-#include "engine/shell/engine_state.h"
-#include "engine/shell/messages.h"
 #include "engine/wizard/dialog_templates.h"
 #include "engine/wizard/wizard_state.h"
 #include "platform/sim/world.h"

@@ -1,10 +1,10 @@
-#include "engine/shell/engine_main.h"
+#include "engine/app/engine_main.h"
 
+#include "engine/app/main_window.h"
+#include "engine/app/start_up.h"
+#include "engine/base/engine_state.h"
+#include "engine/base/engine_ui.h"
 #include "engine/project/project.h"
-#include "engine/shell/engine_state.h"
-#include "engine/shell/engine_ui.h"
-#include "engine/shell/main_window.h"
-#include "engine/shell/start_up.h"
 #include "engine/uninstall/uninstaller.h"
 
 namespace engine {

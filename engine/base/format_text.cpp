@@ -1,4 +1,4 @@
-#include "engine/install/format_text.h"
+#include "engine/base/format_text.h"
 
 namespace engine {
 

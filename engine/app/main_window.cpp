@@ -1,7 +1,7 @@
-#include "engine/shell/main_window.h"
+#include "engine/app/main_window.h"
 
-#include "engine/shell/engine_state.h"
-#include "engine/shell/engine_ui.h"
+#include "engine/base/engine_state.h"
+#include "engine/base/engine_ui.h"
 #include "engine/wizard/dialog_templates.h"
 #include "engine/wizard/navigation.h"
 

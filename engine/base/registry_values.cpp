@@ -1,4 +1,4 @@
-#include "engine/install/registry_values.h"
+#include "engine/base/registry_values.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/install/registry_values.h"
+#include "engine/base/registry_values.h"
 #include "platform/platform.h"
 
 namespace engine {

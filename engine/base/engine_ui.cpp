@@ -1,4 +1,4 @@
-#include "engine/shell/engine_ui.h"
+#include "engine/base/engine_ui.h"
 
 #include "platform/fixed_string.h"
 

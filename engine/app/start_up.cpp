@@ -1,12 +1,12 @@
-#include "engine/shell/start_up.h"
+#include "engine/app/start_up.h"
 
+#include "engine/base/engine_state.h"
+#include "engine/base/engine_ui.h"
 #include "engine/install/installation.h"
 #include "engine/palm/user_list.h"
 #include "engine/project/component_walks.h"
 #include "engine/project/project.h"
 #include "engine/project/project_loader.h"
-#include "engine/shell/engine_state.h"
-#include "engine/shell/engine_ui.h"
 #include "engine/wizard/page_composition.h"
 
 namespace engine {

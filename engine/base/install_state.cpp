@@ -1,4 +1,4 @@
-#include "engine/install/install_state.h"
+#include "engine/base/install_state.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/install/file_copy.h"
+#include "engine/base/file_copy.h"
 
-#include "engine/install/format_text.h"
-#include "engine/install/install_log.h"
-#include "engine/shell/engine_ui.h"
+#include "engine/base/engine_ui.h"
+#include "engine/base/format_text.h"
+#include "engine/base/install_log.h"
 #include "platform/fixed_string.h"
 
 namespace engine {

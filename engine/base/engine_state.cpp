@@ -1,4 +1,4 @@
-#include "engine/shell/engine_state.h"
+#include "engine/base/engine_state.h"
 
 namespace engine {
 

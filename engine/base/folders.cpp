@@ -1,9 +1,9 @@
-#include "engine/install/folders.h"
+#include "engine/base/folders.h"
 
-#include "engine/install/install_log.h"
-#include "engine/install/install_state.h"
-#include "engine/install/registry_values.h"
-#include "engine/shell/paths.h"
+#include "engine/base/install_log.h"
+#include "engine/base/install_state.h"
+#include "engine/base/paths.h"
+#include "engine/base/registry_values.h"
 #include "platform/platform.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 // "Kind: operand" followed by CR LF, at most 510 characters before the CR LF.
 #pragma once
 
-#include "engine/install/format_text.h"
-#include "engine/install/install_state.h"
+#include "engine/base/format_text.h"
+#include "engine/base/install_state.h"
 
 namespace engine {
 

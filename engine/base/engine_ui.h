@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/shell/messages.h"
+#include "engine/base/messages.h"
 #include "platform/platform.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/install/install_log.h"
+#include "engine/base/install_log.h"
 
 #include "platform/platform.h"
 
