@@ -54,6 +54,20 @@ bool SamePath(const char* a, const char* b) {
   return *a == *b;
 }
 
+// Whether the path's name ends in ".lnk", in any case: the only files the installation ever
+// logs on a "CreateShortcut: " line.
+bool IsLinkName(const char* path) {
+  constexpr char kLinkExtension[] = ".LNK";
+  constexpr size_t kLength = sizeof kLinkExtension - 1;
+  size_t length = std::strlen(path);
+  if (length < kLength) return false;
+  const char* tail = path + length - kLength;
+  for (size_t i = 0; i < kLength; ++i) {
+    if (FoldCase(tail[i]) != kLinkExtension[i]) return false;
+  }
+  return true;
+}
+
 struct LineKind {
   const char* prefix;
   int (*undo)(const char* operand);
@@ -98,7 +112,11 @@ int UndoCreateFolder(const char* path) {
   return 1;
 }
 
+// A script is only text in a folder: a shortcut line that names a library, a document or a
+// counted System file is not one the installation wrote, and the file stays.
 int UndoCreateShortcut(const char* path) {
+  uint32_t count = 0;
+  if (!IsLinkName(path) || GetSharedCount(path, &count)) return 1;
   if (FileExists(path)) platform::RemoveFile(path);
   return 1;
 }

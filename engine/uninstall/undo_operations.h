@@ -26,7 +26,8 @@ int ReplayLogLine(const char* line);
 int UndoCopyFile(const char* path);
 // Removes the folder if it exists and is empty.
 int UndoCreateFolder(const char* path);
-// Deletes the link file if it exists.
+// Deletes the link file if it exists, its name ends in ".lnk" and it carries no shared count;
+// any other file named on a shortcut line stays.
 int UndoCreateShortcut(const char* path);
 // Unregisters the conduit whose Creator the text gives as a signed decimal number, once Palm
 // Desktop is closed. 0 when the user cancels the prompt to close it, or the text is no number.

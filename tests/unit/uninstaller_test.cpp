@@ -448,6 +448,35 @@ TEST_F(UninstallerTest, FoldersAndShortcutsThatAreMissingOrInUseArePassedOver) {
   EXPECT_EQ(UndoCreateFolder(kGroup), 1);
 }
 
+// A shortcut line removes only a link: a file whose name does not end in ".lnk", or one that
+// carries a shared count, is no shortcut the installation made, and it stays.
+TEST_F(UninstallerTest, AShortcutLineRemovesOnlyALinkWithoutACount) {
+  struct Case {
+    const char* label;
+    const char* path;
+    std::optional<uint32_t> count;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"a link", kLink, std::nullopt, false},
+      {"a link in capitals", "C:\\Links\\WORDS.LNK", std::nullopt, false},
+      {"a counted System file", kSystemFile, 1u, true},
+      {"a System file without a count", kSystemFile, std::nullopt, true},
+      {"a document", kWords, std::nullopt, true},
+      {"a link with a count", kLink, 0u, true},
+      {"a name only ending in lnk", "C:\\Links\\wordslnk", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    NextCase();
+    World().AddFile(c.path, Bytes("file"));
+    if (c.count) Registry().SetDword(kLocalMachine, kSharedCountKey, c.path, *c.count);
+    EXPECT_EQ(UndoCreateShortcut(c.path), 1);
+    EXPECT_EQ(World().Exists(c.path), c.stays);
+    EXPECT_EQ(SharedCount(c.path), c.count);
+  }
+}
+
 // A System file's count goes back to where the installation found it; the file stays.
 TEST_F(UninstallerTest, ASharedCountGoesBackToWhatItWas) {
   struct Case {
