@@ -17,6 +17,24 @@ bool OpenSharedCountKey(OpenKey* key) {
   return key->Open(platform::kLocalMachine, kSharedCountKey);
 }
 
+// What a read of the path's count found: a REG_DWORD of 4 bytes, no value, or a value of
+// another type or size (another program's record, which the engine leaves as it is).
+int32_t ReadSharedCount(const OpenKey& key, const char* path, uint32_t* count) {
+  int32_t read = ReadDwordValue(key.get(), path, count);
+  return read == kRegOtherType || read == platform::kRegMoreData ? kRegOtherType : read;
+}
+
+// The count moved by amount, held within what a DWORD can say: a count never wraps from the
+// largest value to 0 (a file in use would look unused) nor from 0 to the largest.
+uint32_t MovedCount(uint32_t count, int32_t amount) {
+  if (amount >= 0) {
+    uint32_t room = 0xFFFFFFFFu - count;
+    return static_cast<uint32_t>(amount) > room ? 0xFFFFFFFFu : count + amount;
+  }
+  uint32_t taken = 0u - static_cast<uint32_t>(amount);
+  return taken > count ? 0 : count - taken;
+}
+
 }  // namespace
 
 bool FileStamp(const char* path, platform::FileTime* stamp) {
@@ -83,12 +101,21 @@ int GetSharedCount(const char* path, uint32_t* count) {
   return ReadDwordValue(key.get(), path, count) == platform::kRegOk ? 1 : 0;
 }
 
+bool IsSharedFile(const char* path) {
+  if (!FitsPath(path)) return false;
+  OpenKey key;
+  if (!OpenSharedCountKey(&key)) return false;
+  uint32_t count = 0;
+  int32_t read = ReadSharedCount(key, path, &count);
+  return read == platform::kRegOk || read == kRegOtherType;
+}
+
 void SeedSharedCount(const char* path) {
   if (!FitsPath(path) || !FileExists(path)) return;
   OpenKey key;
   if (!OpenSharedCountKey(&key)) return;
   uint32_t count;
-  if (ReadDwordValue(key.get(), path, &count) != platform::kRegOk) {
+  if (ReadSharedCount(key, path, &count) == platform::kRegNotFound) {
     platform::SetRegistryDword(key.get(), path, 1);
   }
 }
@@ -100,16 +127,12 @@ void ModifySharedCount(const char* path, int32_t amount, int log) {
     OpenKey key;
     if (!OpenSharedCountKey(&key)) return;
     uint32_t count = 0;
-    // A value that is not a 4-byte DWORD is no count: it counts as 0, as a missing one does.
-    // A count that is there but cannot be read now is left alone: taken as 0 it would be lost
-    // (an uninstall would write 4294967295 over it).
-    int32_t read = ReadDwordValue(key.get(), path, &count);
-    if (read != platform::kRegOk && read != platform::kRegNotFound && read != -1 &&
-        read != platform::kRegMoreData) {
-      return;
-    }
-    count += static_cast<uint32_t>(amount);
-    written = platform::SetRegistryDword(key.get(), path, count);
+    // Only a DWORD count is moved, and a missing one counts as 0. A value of another type is
+    // left alone, and so is a count that is there but cannot be read now: taken as 0 it
+    // would be lost.
+    int32_t read = ReadSharedCount(key, path, &count);
+    if (read != platform::kRegOk && read != platform::kRegNotFound) return;
+    written = platform::SetRegistryDword(key.get(), path, MovedCount(count, amount));
   }  // the key is closed before the log is written
   if (written && log) AppendLog("ModifyShared: %s|%d", path, amount);
 }

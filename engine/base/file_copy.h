@@ -41,10 +41,14 @@ int ConfirmOverwrite(const char* target);
 
 // 1 and the count when SharedDLLs holds a REG_DWORD of 4 bytes for path, else 0.
 int GetSharedCount(const char* path, uint32_t* count);
-// Gives an existing file without a readable count the count 1. Nothing is logged.
+// Whether SharedDLLs holds a value for path, a count or a value of another type: either way
+// some installation declared the file shared, and no uninstall deletes it.
+bool IsSharedFile(const char* path);
+// Gives an existing file without a value under SharedDLLs the count 1. Nothing is logged.
 void SeedSharedCount(const char* path);
-// Adds amount to the path's count (a missing one counts as 0); the count wraps like a DWORD
-// and is written also when it reaches 0. log: "ModifyShared: path|amount".
+// Adds amount to the path's DWORD count (a missing one counts as 0), held between 0 and
+// 4294967295 rather than wrapping; written also when it reaches 0. A value of another type
+// is left alone and nothing is logged. log: "ModifyShared: path|amount".
 void ModifySharedCount(const char* path, int32_t amount, int log);
 
 // Whether a directory search for path finds a file or a directory.

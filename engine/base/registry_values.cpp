@@ -12,19 +12,19 @@ int32_t ReadDwordValue(platform::RegistryKey key, const char* name, uint32_t* va
   uint32_t size = sizeof bytes;
   int32_t status = platform::QueryRegistryValue(key, name, &type, bytes, &size);
   if (status != platform::kRegOk) return status;
-  if (type != platform::kRegDword || size != sizeof bytes) return -1;
+  if (type != platform::kRegDword || size != sizeof bytes) return kRegOtherType;
   *value = ReadLe32(bytes);  // REG_DWORD is little-endian on every Windows
   return platform::kRegOk;
 }
 
 int32_t ReadStringValue(platform::RegistryKey key, const char* name, char* buffer, uint32_t size) {
-  if (size == 0) return -1;
+  if (size == 0) return kRegOtherType;
   uint32_t type = 0;
   char value[platform::kMaxPath];
   uint32_t valueSize = sizeof value;
   int32_t status = platform::QueryRegistryValue(key, name, &type, value, &valueSize);
   if (status != platform::kRegOk) return status;
-  if (type != platform::kRegSz) return -1;
+  if (type != platform::kRegSz) return kRegOtherType;
   // The stored bytes need not end in a NUL: the text ends at the first one or at their end,
   // and what the buffer cannot hold with its terminator is cut.
   uint32_t length = 0;

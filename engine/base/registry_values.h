@@ -36,13 +36,16 @@ class OpenKey {
   platform::RegistryKey key_ = nullptr;
 };
 
+// What the value readers give for a value of the wrong registry type or size.
+inline constexpr int32_t kRegOtherType = -1;
+
 // 0 and *value on success; the registry's error code when the query fails (missing, or
-// longer than 4 bytes); -1 when the value is not a REG_DWORD of 4 bytes. *value is written
-// only on success.
+// longer than 4 bytes); kRegOtherType when the value is not a REG_DWORD of 4 bytes. *value is
+// written only on success.
 int32_t ReadDwordValue(platform::RegistryKey key, const char* name, uint32_t* value);
 // 0 on success with the text in buffer; the registry's error code when the query fails (also
-// for a value longer than 260 bytes); -1 when the value is not REG_SZ or size is 0. The text
-// is always terminated: one as long as the buffer or longer keeps its first size - 1
+// for a value longer than 260 bytes); kRegOtherType when the value is not REG_SZ or size is 0. The
+// text is always terminated: one as long as the buffer or longer keeps its first size - 1
 // characters.
 int32_t ReadStringValue(platform::RegistryKey key, const char* name, char* buffer, uint32_t size);
 

@@ -101,8 +101,7 @@ int ReplayLogLine(const char* line) {
 
 int UndoCopyFile(const char* path) {
   if (SamePath(path, UninstallScriptPath.c_str())) return 1;  // removed when the run succeeds
-  uint32_t count = 0;
-  if (GetSharedCount(path, &count)) return 1;
+  if (IsSharedFile(path)) return 1;
   if (FileExists(path)) platform::RemoveFile(path);
   return 1;
 }
@@ -115,8 +114,7 @@ int UndoCreateFolder(const char* path) {
 // A script is only text in a folder: a shortcut line that names a library, a document or a
 // counted System file is not one the installation wrote, and the file stays.
 int UndoCreateShortcut(const char* path) {
-  uint32_t count = 0;
-  if (!IsLinkName(path) || GetSharedCount(path, &count)) return 1;
+  if (!IsLinkName(path) || IsSharedFile(path)) return 1;
   if (FileExists(path)) platform::RemoveFile(path);
   return 1;
 }
@@ -140,7 +138,10 @@ int UndoModifyShared(const char* text) {
   }
   uint32_t amount = 0;
   if (!ReadLoggedNumber(bar + 1, &amount)) return 0;
-  ModifySharedCount(path.c_str(), static_cast<int32_t>(0u - amount), 0);
+  // The line's amount goes back; the one amount whose negative has no 32-bit form goes back
+  // as far as a count can move in one step.
+  int32_t added = static_cast<int32_t>(amount);
+  ModifySharedCount(path.c_str(), added == INT32_MIN ? INT32_MAX : -added, 0);
   return 1;
 }
 

@@ -21,12 +21,13 @@ const char* OperandOf(const char* line, const char* prefix);
 // cut path names another file).
 int ReplayLogLine(const char* line);
 
-// Deletes the file unless it carries a shared-use count (of any value, 0 included) or is the
-// script being replayed; a missing file or a failed deletion is passed over.
+// Deletes the file unless it carries a shared-use count (of any value, 0 included, or a value
+// of another type under SharedDLLs) or is the script being replayed; a missing file or a
+// failed deletion is passed over.
 int UndoCopyFile(const char* path);
 // Removes the folder if it exists and is empty.
 int UndoCreateFolder(const char* path);
-// Deletes the link file if it exists, its name ends in ".lnk" and it carries no shared count;
+// Deletes the link file if it exists, its name ends in ".lnk" and SharedDLLs holds nothing for it;
 // any other file named on a shortcut line stays.
 int UndoCreateShortcut(const char* path);
 // Unregisters the conduit whose Creator the text gives as a signed decimal number, once Palm

@@ -372,9 +372,10 @@ TEST_F(FileCopyTest, SharedFilesKeepTheirCount) {
       {"over existing counted", 1, Target::kOlder, Count::kDword, 3, 4, true},
       {"kept newer, counted", 1, Target::kNewer, Count::kDword, 5, 6, false},
       {"kept same stamp, uncounted", 3, Target::kSameStamp, Count::kNone, 0, 2, false},
-      {"count held as text", 2, Target::kOlder, Count::kText, 0, 2, true},
-      {"count of 8 bytes", 2, Target::kOlder, Count::kLongDword, 0, 2, true},
-      {"count of 2 bytes", 2, Target::kOlder, Count::kShortDword, 0, 2, true},
+      // Another program's record of another type is left as it is: no count, no line.
+      {"count held as text", 2, Target::kOlder, Count::kText, 0, std::nullopt, true},
+      {"count of 8 bytes", 2, Target::kOlder, Count::kLongDword, 0, std::nullopt, true},
+      {"count of 2 bytes", 2, Target::kOlder, Count::kShortDword, 0, std::nullopt, true},
   };
   const std::string copyLine = std::string("CopyFile: ") + kSystemTarget + "\r\n";
   const std::string countLine = std::string("ModifyShared: ") + kSystemTarget + "|1\r\n";
@@ -409,8 +410,8 @@ TEST_F(FileCopyTest, SharedFilesKeepTheirCount) {
     EXPECT_EQ(FileText(kSystemTarget), c.copied                       ? "new build"
                                        : c.target == Target::kMissing ? "<missing>"
                                                                       : "installed");
-    // Mode 0 only seeds: no line at all. Otherwise the copy, then the count.
-    std::string log = c.mode == 0 ? "" : (c.copied ? copyLine : "") + countLine;
+    // Mode 0 only seeds: no line at all. Otherwise the copy, then the count, when it moved.
+    std::string log = c.mode == 0 ? "" : (c.copied ? copyLine : "") + (c.expected ? countLine : "");
     EXPECT_EQ(FileText(kLog), log);
     EXPECT_TRUE(sim::TheWorld().messageBoxes.empty());
   }
@@ -469,7 +470,9 @@ TEST_F(FileCopyTest, WithoutTheSharedKeyNoCountIsKept) {
   }
 }
 
-TEST_F(FileCopyTest, ModifySharedCountWrapsAndLogsTheAmount) {
+// A count stays within a DWORD's range instead of wrapping: from the largest value a file in
+// use would look unused (0), and below 0 it would look used for ever.
+TEST_F(FileCopyTest, ModifySharedCountSaturatesAndLogsTheAmount) {
   struct Case {
     const char* name;
     const char* path;
@@ -480,10 +483,14 @@ TEST_F(FileCopyTest, ModifySharedCountWrapsAndLogsTheAmount) {
   };
   const Case cases[] = {
       {"none plus one", "C:\\a.dll", std::nullopt, 1, 1, "ModifyShared: C:\\a.dll|1"},
-      {"none minus one", "C:\\a.dll", std::nullopt, -1, 0xFFFFFFFFu, "ModifyShared: C:\\a.dll|-1"},
-      {"zero minus one", "C:\\a.dll", 0, -1, 0xFFFFFFFFu, "ModifyShared: C:\\a.dll|-1"},
+      {"none minus one", "C:\\a.dll", std::nullopt, -1, 0, "ModifyShared: C:\\a.dll|-1"},
+      {"zero minus one", "C:\\a.dll", 0, -1, 0, "ModifyShared: C:\\a.dll|-1"},
       {"one minus one stays as 0", "C:\\a.dll", 1, -1, 0, "ModifyShared: C:\\a.dll|-1"},
-      {"max plus one wraps to 0", "C:\\a.dll", 0xFFFFFFFFu, 1, 0, "ModifyShared: C:\\a.dll|1"},
+      {"max plus one stays at max", "C:\\a.dll", 0xFFFFFFFFu, 1, 0xFFFFFFFFu,
+       "ModifyShared: C:\\a.dll|1"},
+      {"max minus one", "C:\\a.dll", 0xFFFFFFFFu, -1, 0xFFFFFFFEu, "ModifyShared: C:\\a.dll|-1"},
+      {"near max plus three", "C:\\a.dll", 0xFFFFFFFEu, 3, 0xFFFFFFFFu,
+       "ModifyShared: C:\\a.dll|3"},
       {"the amount, not the count", "C:\\a.dll", 7, 3, 10, "ModifyShared: C:\\a.dll|3"},
       {"percent in the path", "C:\\100%\\b.dll", 2, -1, 1, "ModifyShared: C:\\100%\\b.dll|-1"},
   };
@@ -513,7 +520,8 @@ TEST_F(FileCopyTest, ModifySharedCountLogsOnlyWhatWasWritten) {
 }
 
 // A count that exists but cannot be read at the moment is not taken as 0: the installation
-// would set it to 1 and an uninstall to 4294967295. A value of another type is no count.
+// would set it to 1 and an uninstall to 4294967295. A value of another type is another
+// program's record: it is neither moved nor overwritten.
 TEST_F(FileCopyTest, ModifySharedCountLeavesACountItCannotRead) {
   AddSharedKey();
   SetCount(kSystemTarget, 4);
@@ -523,9 +531,25 @@ TEST_F(FileCopyTest, ModifySharedCountLeavesACountItCannotRead) {
   EXPECT_EQ(StoredCount(kSystemTarget), 4u);
   EXPECT_EQ(FileText(kLog), "");
 
-  TheRegistry().SetString(kLocalMachine, engine::kSharedCountKey, kSystemTarget, "4");
-  engine::ModifySharedCount(kSystemTarget, 1, 1);
-  EXPECT_EQ(StoredCount(kSystemTarget), 1u);
+  const std::string key = engine::kSharedCountKey;
+  struct Other {
+    uint32_t type;
+    std::vector<uint8_t> data;
+  };
+  constexpr uint32_t kRegBinary = 3;  // REG_BINARY
+  const Other others[] = {
+      {platform::kRegSz, {'4', 0}},
+      {kRegBinary, {4, 0, 0, 0}},
+      {platform::kRegDword, {4, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Other& other : others) {
+    TheRegistry().SetValue(kLocalMachine, key, kSystemTarget, other.type, other.data);
+    engine::ModifySharedCount(kSystemTarget, 1, 1);
+    ASSERT_NE(CountValue(kSystemTarget), nullptr);
+    EXPECT_EQ(CountValue(kSystemTarget)->type, other.type);
+    EXPECT_EQ(CountValue(kSystemTarget)->data, other.data);
+    EXPECT_EQ(FileText(kLog), "");
+  }
 }
 
 TEST_F(FileCopyTest, SeedSharedCountCountsAnExistingUncountedFileOnce) {
@@ -538,8 +562,8 @@ TEST_F(FileCopyTest, SeedSharedCountCountsAnExistingUncountedFileOnce) {
   const Case cases[] = {
       {"existing, uncounted", true, Count::kNone, 1},
       {"existing, counted", true, Count::kDword, 7},
-      {"existing, count held as text", true, Count::kText, 1},
-      {"existing, count of 8 bytes", true, Count::kLongDword, 1},
+      {"existing, count held as text", true, Count::kText, std::nullopt},
+      {"existing, count of 8 bytes", true, Count::kLongDword, std::nullopt},
       {"missing file", false, Count::kNone, std::nullopt},
   };
   for (const Case& c : cases) {

@@ -426,6 +426,16 @@ TEST_F(UninstallerTest, ACopiedFileIsDeletedUnlessItCarriesACount) {
     EXPECT_EQ(World().Exists(kSystemFile), c.stays);
     EXPECT_EQ(SharedCount(kSystemFile), c.count);
   }
+  // A value of another type under SharedDLLs is some installation's record that the file is
+  // shared: the file stays, and so does the record.
+  NextCase();
+  World().AddFile(kSystemFile, Bytes("dll"));
+  Registry().SetValue(kLocalMachine, kSharedCountKey, kSystemFile, 3 /* REG_BINARY */,
+                      {2, 0, 0, 0});
+  EXPECT_EQ(UndoCopyFile(kSystemFile), 1);
+  EXPECT_TRUE(World().Exists(kSystemFile));
+  EXPECT_NE(Registry().Value(kLocalMachine, kSharedCountKey, kSystemFile), nullptr);
+
   NextCase();
   EXPECT_EQ(UndoCopyFile(kSystemFile), 1);  // missing: passed over
   World().AddFile(kSystemFile, Bytes("dll"), sim::kAttrReadOnly);
@@ -512,7 +522,10 @@ TEST_F(UninstallerTest, AnAmountIsReadBackToTheSame32Bits) {
   EXPECT_EQ(UndoModifyShared("C:\\WINDOWS\\SYSTEM\\dict.dll|-2"), 1);
   EXPECT_EQ(SharedCount(kSystemFile), 9u);
   EXPECT_EQ(UndoModifyShared("C:\\WINDOWS\\SYSTEM\\dict.dll|-2147483648"), 1);
-  EXPECT_EQ(SharedCount(kSystemFile), 9u + 0x80000000u);
+  EXPECT_EQ(SharedCount(kSystemFile), 9u + 0x7FFFFFFFu);  // 2^31 has no 32-bit negative
+  Registry().SetDword(kLocalMachine, kSharedCountKey, kSystemFile, 0xFFFFFFFEu);
+  EXPECT_EQ(UndoModifyShared("C:\\WINDOWS\\SYSTEM\\dict.dll|-3"), 1);
+  EXPECT_EQ(SharedCount(kSystemFile), 0xFFFFFFFFu);  // held at the largest count
   // Only the first bar splits: a path cannot hold one, so the rest is no number.
   EXPECT_EQ(UndoModifyShared("C:\\WINDOWS\\SYSTEM\\dict.dll|1|1"), 0);
 }
