@@ -71,16 +71,18 @@ bool IsLinkName(const char* path) {
 struct LineKind {
   const char* prefix;
   int (*undo)(const char* operand);
+  bool operandIsPath;  // a longer operand would have to be cut, and would name another file
 };
 
-// Compared in this order; the first prefix that matches decides.
+// Compared in this order; the first prefix that matches decides. A "ModifyShared: " operand
+// is a path and an amount: UndoModifyShared holds its path to the limit.
 constexpr LineKind kLineKinds[] = {
-    {kCopyFileLine, UndoCopyFile},
-    {kCreateFolderLine, UndoCreateFolder},
-    {kCreateShortcutLine, UndoCreateShortcut},
-    {kInstallConduitLine, UndoInstallConduit},
-    {kModifySharedLine, UndoModifyShared},
-    {kApplicationLine, UndoApplication},
+    {kCopyFileLine, UndoCopyFile, true},
+    {kCreateFolderLine, UndoCreateFolder, true},
+    {kCreateShortcutLine, UndoCreateShortcut, true},
+    {kInstallConduitLine, UndoInstallConduit, false},
+    {kModifySharedLine, UndoModifyShared, false},
+    {kApplicationLine, UndoApplication, true},
 };
 
 }  // namespace
@@ -94,7 +96,7 @@ int ReplayLogLine(const char* line) {
   for (const LineKind& kind : kLineKinds) {
     const char* operand = OperandOf(line, kind.prefix);
     if (operand == nullptr) continue;
-    return PathBuffer::Fits(operand) ? kind.undo(operand) : 0;
+    return !kind.operandIsPath || PathBuffer::Fits(operand) ? kind.undo(operand) : 0;
   }
   return 0;
 }

@@ -379,13 +379,27 @@ TEST_F(UninstallerTest, ALineThatCannotBeUndoneStopsTheRunThere) {
   }
 }
 
+// A path of the longest length a path may have, whatever follows it on the line.
+std::string PathOfLength(size_t length) {
+  return std::string(kAppFolder) + "\\" +
+         std::string(length - std::string(kAppFolder).size() - 1, 'f');
+}
+
 TEST_F(UninstallerTest, ALineOfTheLongestOperandIsUndone) {
-  std::string folder =
-      std::string(kAppFolder) + "\\" + std::string(259 - std::string(kAppFolder).size() - 1, 'f');
-  ASSERT_EQ(folder.size(), 259u);
+  std::string folder = PathOfLength(259);
   World().AddDirectory(folder);
   EXPECT_EQ(ReplayLogLine(("CreateFolder: " + folder).c_str()), 1);
   EXPECT_FALSE(World().Exists(folder));
+
+  // The limit is the path's: a count line's amount may take its operand past 259 characters.
+  for (size_t length : {258u, 259u}) {
+    std::string file = PathOfLength(length);
+    SCOPED_TRACE(length);
+    Registry().SetDword(kLocalMachine, kSharedCountKey, file, 3);
+    EXPECT_EQ(ReplayLogLine(("ModifyShared: " + file + "|1").c_str()), 1);
+    EXPECT_EQ(SharedCount(file), 2u);
+  }
+  EXPECT_EQ(ReplayLogLine(("ModifyShared: " + PathOfLength(260) + "|1").c_str()), 0);
 }
 
 // The script's own line keeps it however the command line spells its path, so a stopped run
