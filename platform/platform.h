@@ -84,6 +84,14 @@ bool RemoveFolder(const char* path);
 // needed (more than capacity - 1) when it does not fit, 0 on failure.
 uint32_t SystemFolderPath(char* buffer, uint32_t capacity);
 uint32_t WindowsFolderPath(char* buffer, uint32_t capacity);
+// GetFullPathNameA into a buffer of kMaxPath: the path as the file system completes it ('/'
+// read as '\', "." and ".." walked, trailing dots and blanks dropped, a path that is not full
+// placed below the current directory). The length, 0 on failure or when it does not fit.
+uint32_t FullPathName(const char* path, char* buffer);
+// GetLongPathNameA into a buffer of kMaxPath: an existing file's path with every short (8.3)
+// name in it written long, and otherwise as given (so give it FullPathName's result). The
+// length, 0 on failure (also for a file that does not exist) or when it does not fit.
+uint32_t LongPathName(const char* path, char* buffer);
 
 // ---- INI files ----------------------------------------------------------------------
 

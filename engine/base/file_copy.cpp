@@ -143,6 +143,20 @@ bool FileExists(const char* path) {
   return platform::FindFile(path, &found);
 }
 
+bool ResolvePath(const char* path, PathBuffer* out) {
+  char full[platform::kMaxPath];
+  if (!FitsPath(path) || platform::FullPathName(path, full) == 0) {
+    out->Clear();
+    return false;
+  }
+  if (platform::LongPathName(full, out->buffer()) != 0) {
+    out->Adopt();
+  } else {
+    out->Assign(full);  // a file that is not there has no short names to write long
+  }
+  return true;
+}
+
 int SelfRegisterLibrary(const char* path) {
   if (!FitsPath(path)) return 0;
   int32_t result = -1;

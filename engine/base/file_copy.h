@@ -53,6 +53,11 @@ void ModifySharedCount(const char* path, int32_t amount, int log);
 
 // Whether a directory search for path finds a file or a directory.
 bool FileExists(const char* path);
+// The path as Windows resolves it: completed (forward slashes, "." and "..", trailing dots and
+// blanks, a relative path placed in the current directory) and, for an existing file, with
+// every short (8.3) name written long. Two spellings of one file resolve to texts that are
+// equal but for case. False, with out empty, when the path cannot be completed.
+bool ResolvePath(const char* path, PathBuffer* out);
 
 // Loads the library and calls its DllRegisterServer; 1 when that reported success, else 0.
 int SelfRegisterLibrary(const char* path);

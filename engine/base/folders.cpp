@@ -48,7 +48,7 @@ bool GetProgramsGroupPath(const Project& project, PathBuffer* out) {
 int CreateFolder(const char* path, int log, int* existed) {
   if (existed != nullptr) *existed = 0;
   PathBuffer folder;
-  if (!folder.Assign(path)) return 0;
+  if (!IsFullPath(path) || !folder.Assign(path)) return 0;
   StripTrailingBackslash(folder);
   if (IsFolder(folder.c_str())) {
     if (existed != nullptr) *existed = 1;

@@ -31,7 +31,8 @@ bool GetProgramsGroupPath(const Project& project, PathBuffer* out);
 
 // Creates the folder and every missing parent; with log, one "CreateFolder: " line per folder
 // created, outermost first. *existed (when given) tells whether the folder was there before.
-// 0 on failure (a path of more than 259 characters, a file in the way, a missing drive);
+// 0 on failure (a path that is not full, a path of more than 259 characters, a file in the
+// way, a missing drive);
 // folders created up to then stay, with their lines.
 int CreateFolder(const char* path, int log, int* existed = nullptr);
 

@@ -29,6 +29,18 @@ bool JoinPath(FixedString<Capacity>* out, const char* folder, const char* name) 
   return out->Assign(folder) && EnsureTrailingBackslash(*out) && out->Append(name);
 }
 
+// Whether the path is full: a drive letter, a colon and a backslash, or a network share
+// ("\\server\share"). Any other path lies below whatever folder is current when it is used,
+// and an uninstall started from elsewhere would find nothing it names.
+inline bool IsFullPath(const char* path) {
+  char drive = static_cast<char>(path[0] | 0x20);
+  if (drive >= 'a' && drive <= 'z' && path[1] == ':' && path[2] == '\\') return true;
+  if (path[0] != '\\' || path[1] != '\\' || path[2] == '\\' || path[2] == '\0') return false;
+  const char* share = path + 2;
+  while (*share != '\0' && *share != '\\') ++share;
+  return share[0] == '\\' && share[1] != '\0' && share[1] != '\\';
+}
+
 // The file's name and extension: what follows the path's last '\', '/' or drive colon.
 inline const char* FileNameOf(const char* path) {
   const char* name = path;

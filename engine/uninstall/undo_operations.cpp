@@ -34,24 +34,19 @@ bool ReadLoggedNumber(const char* text, uint32_t* value) {
 
 char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Past a run of backslashes but its first: the file system reads the run as one.
-const char* PastBackslashRun(const char* c) {
-  if (*c == '\\') {
-    while (c[1] == '\\') ++c;
-  }
-  return c;
-}
-
-// Whether two paths name the same file as far as the text shows: equal without regard to
-// case, a run of backslashes reading as one. The installation writes the script's own line
-// and its Uninstall command from the same folder text, so the two agree letter for letter.
-bool SamePath(const char* a, const char* b) {
+bool EqualIgnoringCase(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    a = PastBackslashRun(a);
-    b = PastBackslashRun(b);
     if (FoldCase(*a) != FoldCase(*b)) return false;
   }
   return *a == *b;
+}
+
+// Whether the path names the script being replayed, however either is spelled (another case,
+// forward slashes, a short name, a path without its drive): both as Windows resolves them.
+bool IsTheScript(const char* path) {
+  PathBuffer resolved;
+  return ResolvePath(path, &resolved) &&
+         EqualIgnoringCase(resolved.c_str(), UninstallScriptPath.c_str());
 }
 
 // Whether the path's name ends in ".lnk", in any case: the only files the installation ever
@@ -102,7 +97,7 @@ int ReplayLogLine(const char* line) {
 }
 
 int UndoCopyFile(const char* path) {
-  if (SamePath(path, UninstallScriptPath.c_str())) return 1;  // removed when the run succeeds
+  if (IsTheScript(path)) return 1;  // removed when the run succeeds
   if (IsSharedFile(path)) return 1;
   if (FileExists(path)) platform::RemoveFile(path);
   return 1;

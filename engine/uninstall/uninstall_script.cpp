@@ -116,7 +116,8 @@ void KeepLinesToUndo(const char* path, const ScriptText& script, uint32_t lineEn
 }
 
 void DiscardScript(const char* path) {
-  if (platform::RemoveFile(path)) return;
+  // Emptied only when it is still there: a script that is gone stays gone.
+  if (platform::RemoveFile(path) || !FileExists(path)) return;
   platform::Handle file = platform::CreateOutputFile(path);
   if (file != platform::kNoHandle) platform::CloseFile(file);
 }

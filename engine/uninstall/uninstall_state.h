@@ -11,8 +11,9 @@ extern bool ConduitRemoved;
 // The operand of the "Application: " line once its Uninstall entry was removed: the caption
 // of the success message.
 extern PathBuffer UninstallCaption;
-// The script this run replays, as the command line names it. The script's own "CopyFile: "
-// line leaves it in place, so that an interrupted run still has it to rewrite.
+// The script this run replays, resolved as Windows resolves the command line's path. The
+// script's own "CopyFile: " line, however it spells the path, leaves it in place, so that an
+// interrupted run still has it to rewrite.
 extern PathBuffer UninstallScriptPath;
 
 // All three empty again, as at the start of a run.

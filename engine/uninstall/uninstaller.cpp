@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/base/file_copy.h"
 #include "engine/palm/hotsync_control.h"
 #include "engine/uninstall/undo_operations.h"
 #include "engine/uninstall/uninstall_script.h"
@@ -55,11 +56,11 @@ int RunUninstall(const char* commandLine) {
   const char* path = commandLine + 2;
   ScriptText script;
   // A path that does not fit would have to be cut, and a cut path names another file.
-  ScriptRead read =
-      UninstallScriptPath.Assign(path) ? ReadScript(path, &script) : ScriptRead::kMissing;
+  ScriptRead read = PathBuffer::Fits(path) ? ReadScript(path, &script) : ScriptRead::kMissing;
   if (read == ScriptRead::kMissing) ShowErrorBox(kScriptMissingText);
   if (read == ScriptRead::kUnreadable) ShowErrorBox(kUninstallFailedText);
   if (read != ScriptRead::kRead) return 1;
+  if (!ResolvePath(path, &UninstallScriptPath)) UninstallScriptPath.Assign(path);
 
   uint32_t failedEnd = 0;
   if (!ReplayScript(script, &failedEnd)) {

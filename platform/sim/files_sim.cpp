@@ -366,6 +366,15 @@ uint32_t FolderPathOut(const std::string& folder, char* buffer, uint32_t capacit
   return static_cast<uint32_t>(folder.size());
 }
 
+// The path as the file system completes it, into a buffer of kMaxPath; 0 when it does not fit.
+uint32_t CompletedPathOut(const char* path, char* buffer) {
+  std::string full = World::Normal(path);
+  // A drive's root keeps its backslash, as the real calls write it.
+  if (full.size() == 2 && full[1] == ':') full += '\\';
+  uint32_t length = FolderPathOut(full, buffer, kMaxPath);
+  return length < kMaxPath ? length : 0;
+}
+
 }  // namespace
 
 uint32_t SystemFolderPath(char* buffer, uint32_t capacity) {
@@ -378,6 +387,19 @@ uint32_t WindowsFolderPath(char* buffer, uint32_t capacity) {
   World& world = TheWorld();
   if (world.Fails(Op::kWindowsFolderPath)) return 0;
   return FolderPathOut(world.windowsFolder, buffer, capacity);
+}
+
+uint32_t FullPathName(const char* path, char* buffer) {
+  if (TheWorld().Fails(Op::kFullPathName, path) || *path == '\0') return 0;
+  return CompletedPathOut(path, buffer);
+}
+
+// The simulated file system has no short names: an existing file's path is already long.
+uint32_t LongPathName(const char* path, char* buffer) {
+  World& world = TheWorld();
+  if (world.Fails(Op::kLongPathName, path) || !world.Exists(path)) return 0;
+  uint32_t length = FolderPathOut(path, buffer, kMaxPath);
+  return length < kMaxPath ? length : 0;
 }
 
 uint32_t ReadProfileString(const char* section, const char* key, const char* defaultText,

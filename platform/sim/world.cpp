@@ -37,6 +37,8 @@ const char* const kOpNames[] = {"CreateOutputFile",
                                 "RemoveFolder",
                                 "SystemFolderPath",
                                 "WindowsFolderPath",
+                                "FullPathName",
+                                "LongPathName",
                                 "OpenRegistryKey",
                                 "CreateRegistryKey",
                                 "QueryRegistryValue",
@@ -112,19 +114,79 @@ World::~World() {
   for (void* block : allocations_) std::free(block);
 }
 
+namespace {
+
+// Where a path starts, as the file system completes it: "\\server\share" stays a network
+// path, "X:\" is a drive's root, a single leading '\' (or "X:" of the current drive without
+// one) means the current drive's root (or directory), and anything else lies below the
+// current directory. Returns the root ("C:", "\\server") and the rest to walk.
+std::string PathRoot(const std::string& path, std::string* rest) {
+  if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
+    *rest = path.substr(2);
+    return "\\";
+  }
+  // "X:" alone is how the world writes a drive's root.
+  if (path.size() >= 2 && path[1] == ':' && (path.size() == 2 || path[2] == '\\')) {
+    *rest = path.substr(2);
+    return path.substr(0, 2);
+  }
+  // Only a path that is not full reads the current directory (the world's own set-up makes
+  // full paths before it has one to read).
+  const std::string& current = TheWorld().currentDirectory;
+  if (!path.empty() && path[0] == '\\') {
+    *rest = path;
+    return current.substr(0, 2);
+  }
+  if (path.size() >= 2 && path[1] == ':') {
+    bool currentDrive = std::toupper(static_cast<unsigned char>(path[0])) ==
+                        std::toupper(static_cast<unsigned char>(current[0]));
+    *rest = (currentDrive ? current.substr(2) : std::string()) + "\\" + path.substr(2);
+    return path.substr(0, 2);
+  }
+  *rest = current.substr(2) + "\\" + path;
+  return current.substr(0, 2);
+}
+
+}  // namespace
+
 std::string World::Normal(const std::string& path) {
-  std::string normal;
-  // A path that starts with a single backslash lies at the root of the current drive.
-  if (!path.empty() && path[0] == '\\' && (path.size() == 1 || path[1] != '\\')) {
-    normal = TheWorld().currentDirectory.substr(0, 2);
+  if (path.empty()) return path;
+  std::string slashed = path;
+  for (char& c : slashed) {
+    if (c == '/') c = '\\';  // either separator will do
   }
-  for (char c : path) {
-    // A run of backslashes reads as one (C:\T\\x is C:\T\x); only a network path's leading
-    // pair stays.
-    if (c == '\\' && normal.size() > 1 && normal.back() == '\\') continue;
-    normal += c;
+  std::string rest;
+  std::string root = PathRoot(slashed, &rest);
+  // The components: runs of separators read as one, "." is nothing, ".." goes up (never above
+  // the root); a component loses one trailing dot, and the last one every trailing dot and
+  // blank, as Windows completes names.
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find('\\', start);
+    if (end == std::string::npos) end = rest.size();
+    std::string part = rest.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && !(root == "\\" && parts.size() <= 2)) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
   }
-  while (normal.size() > 2 && normal.back() == '\\') normal.pop_back();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string& part = parts[i];
+    if (i + 1 < parts.size()) {
+      if (part.size() > 1 && part.back() == '.') part.pop_back();
+    } else {
+      while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+    }
+  }
+  std::string normal = root;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0 || root != "\\") normal += '\\';
+    normal += parts[i];
+  }
   return normal;
 }
 

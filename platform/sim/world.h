@@ -50,6 +50,8 @@ enum class Op : int {
   kRemoveFolder,
   kSystemFolderPath,
   kWindowsFolderPath,
+  kFullPathName,
+  kLongPathName,
   kOpenRegistryKey,  // fault paths of registry calls: "HKEY_CURRENT_USER\A\B"
   kCreateRegistryKey,
   kQueryRegistryValue,
@@ -184,8 +186,10 @@ class World {
   bool IsDirectory(const std::string& path) const;
   // Paths of the direct members of a directory, in name order.
   std::vector<std::string> List(const std::string& directory) const;
-  // How the file system reads a path: runs of '\' as one, no trailing '\', and a path that
-  // starts with a single '\' on the drive of the current directory. Records keep their path so.
+  // How the file system completes a path, as GetFullPathName does: '/' reads as '\', runs of
+  // separators as one, "." and ".." are walked, trailing dots and blanks go as Windows drops
+  // them, and a path that is not full lies below the current directory (or the current
+  // drive's root). An empty path stays empty: it names nothing. Records keep their path so.
   static std::string Normal(const std::string& path);
   // The same in upper case: names compare without case.
   static std::string Key(const std::string& path);

@@ -62,4 +62,14 @@ uint32_t WindowsFolderPath(char* buffer, uint32_t capacity) {
   return GetWindowsDirectoryA(buffer, capacity);
 }
 
+uint32_t FullPathName(const char* path, char* buffer) {
+  DWORD length = GetFullPathNameA(path, kMaxPath, buffer, nullptr);
+  return length < kMaxPath ? length : 0;
+}
+
+uint32_t LongPathName(const char* path, char* buffer) {
+  DWORD length = GetLongPathNameA(path, buffer, kMaxPath);
+  return length < kMaxPath ? length : 0;
+}
+
 }  // namespace platform

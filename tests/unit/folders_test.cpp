@@ -163,7 +163,11 @@ TEST_F(FoldersTest, CreateFolderFailsWithoutLogging) {
       {"a file in the way", "C:\\DOWNLOADS\\setup.exe"},
       {"a file as a parent", "C:\\DOWNLOADS\\setup.exe\\Sub"},
       {"a drive that does not exist", "Q:\\Apps\\Dictionary"},
+      // Windows would make these below the current folder, wherever that is.
       {"no drive at all", "Apps"},
+      {"below the current drive's root", "\\Apps"},
+      {"drive-relative", "C:Apps"},
+      {"a network server without a share", "\\\\server"},
       {"longer than 259 characters", "C:\\" + std::string(257, 'l')},
   };
   for (const Case& c : cases) {

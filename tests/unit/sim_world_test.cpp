@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/world.h"
+#include "tests/shared/path_forms.h"
 
 namespace {
 
@@ -38,6 +39,37 @@ TEST_F(SimWorldTest, ReadsPathsAsTheFileSystemDoes) {
   EXPECT_NE(platform::QueryAttributes("\\X"), platform::kInvalidAttributes);
   EXPECT_TRUE(platform::RemoveFolder("C:\\X\\"));
   EXPECT_FALSE(world.Exists("\\X"));
+}
+
+// Every spelling of the shared table reaches the file it names, FullPathName writes that file's
+// path, and LongPathName gives that path back.
+TEST_F(SimWorldTest, CompletesPathsAsWindowsDoes) {
+  const std::string folder = std::string("C:\\") + path_forms::kFolderName;
+  for (const path_forms::PathForm& form : path_forms::kPathForms) {
+    SCOPED_TRACE(form.label);
+    sim::Reset();
+    sim::TheWorld().AddDirectory(folder + "\\sub");
+    sim::TheWorld().currentDirectory = folder;
+    std::string spelling = form.belowFolder ? folder + form.spelling : form.spelling;
+    std::string names = folder + "\\" + form.names;
+    platform::Handle file = platform::CreateOutputFile(spelling.c_str());
+    ASSERT_NE(file, platform::kNoHandle);
+    platform::CloseFile(file);
+    EXPECT_TRUE(sim::TheWorld().Exists(names));
+    EXPECT_EQ(sim::TheWorld().List(folder + "\\sub").size(), 1u);
+    char full[platform::kMaxPath];
+    ASSERT_NE(platform::FullPathName(spelling.c_str(), full), 0u);
+    EXPECT_EQ(std::string(full), names);
+    char longName[platform::kMaxPath];
+    ASSERT_NE(platform::LongPathName(full, longName), 0u);
+    EXPECT_EQ(std::string(longName), names);
+  }
+  char full[platform::kMaxPath];
+  EXPECT_EQ(platform::LongPathName("C:\\nothing\\here.txt", full), 0u);  // only what exists
+  EXPECT_EQ(platform::FullPathName("", full), 0u);
+  EXPECT_EQ(platform::FullPathName(("C:\\" + std::string(258, 'x')).c_str(), full), 0u);
+  ASSERT_NE(platform::FullPathName("C:\\WINDOWS\\..\\..", full), 0u);
+  EXPECT_STREQ(full, "C:\\");  // never above the root
 }
 
 TEST_F(SimWorldTest, MakesTemporaryNamesTheWayThePlatformDoes) {

@@ -404,17 +404,49 @@ TEST_F(UninstallerTest, ALineOfTheLongestOperandIsUndone) {
 
 // The script's own line keeps it however the command line spells its path, so a stopped run
 // still has it to cut down.
-TEST_F(UninstallerTest, TheScriptKnowsItsOwnLineWhateverTheCaseAndBackslashes) {
-  const char* requests[] = {"-uc:\\program files\\example\\dictionary\\INSTALL.LOG",
-                            "-uC:\\Program Files\\Example\\\\Dictionary\\install.log"};
-  for (const char* request : requests) {
+// However the command line spells the script's path, the run knows the script's own line: a
+// stopped run still has the script to cut down, and a finished one removes it and its folders
+// without leaving an empty script behind.
+const char* const kScriptSpellings[] = {
+    "-uc:\\program files\\example\\dictionary\\INSTALL.LOG",
+    "-uC:\\Program Files\\Example\\\\Dictionary\\install.log",
+    "-uC:/Program Files/Example/Dictionary/install.log",
+    "-u\\Program Files\\Example\\Dictionary\\install.log",
+    "-uC:\\Program Files\\Example\\.\\Dictionary\\install.log",
+    "-uC:\\Program Files\\Example\\Other\\..\\Dictionary\\install.log.",
+};
+
+TEST_F(UninstallerTest, TheScriptKnowsItsOwnLineWhateverItsSpelling) {
+  for (const char* request : kScriptSpellings) {
     SCOPED_TRACE(request);
     NextCase();
     Install();
     Registry().RefuseFullAccess(kLocalMachine, kUninstallKey);
     EXPECT_EQ(Uninstall(request), 1);
     ExpectError("Error during uninstall");
-    EXPECT_EQ(LinesOf(FileText(kScript)).front(), kScriptLines.front());
+    std::vector<std::string> kept = LinesOf(FileText(kScript));
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.front(), kScriptLines.front());
+  }
+}
+
+TEST_F(UninstallerTest, AScriptSpelledOtherwiseIsRemovedWithEverythingElse) {
+  for (const char* request : kScriptSpellings) {
+    SCOPED_TRACE(request);
+    NextCase();
+    Install();
+    EXPECT_EQ(Uninstall(request), 1);
+    ExpectSuccess();
+    ExpectEverythingUndone();
+    // With a file of the user's in the folder, the folder stays, and no script comes back.
+    NextCase();
+    Install();
+    const std::string notes = std::string(kAppFolder) + "\\notes.txt";
+    World().AddFile(notes, Bytes("mine"));
+    EXPECT_EQ(Uninstall(request), 1);
+    ExpectSuccess();
+    EXPECT_FALSE(World().Exists(kScript));
+    EXPECT_EQ(World().List(kAppFolder), std::vector<std::string>{notes});
   }
 }
 

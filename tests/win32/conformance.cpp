@@ -30,6 +30,7 @@
 #include "engine/base/file_copy.h"
 #include "engine/base/messages.h"
 #include "platform/platform.h"
+#include "tests/shared/path_forms.h"
 #include "tests/win32/shell_link_reader.h"
 
 namespace {
@@ -521,6 +522,52 @@ void CheckPathForms() {
   SetCurrentDirectoryA(previous);
 }
 
+// Every spelling of the shared table (forward slashes, "." and "..", trailing dots and blanks,
+// paths relative to the current directory) reaches the file it names, FullPathName writes that
+// file's path and LongPathName gives it back; LongPathName also writes a short (8.3) name long. The
+// simulated Windows completes paths from the same table.
+void CheckPathCompletion() {
+  const std::string folder = InScratch(path_forms::kFolderName);
+  char previous[MAX_PATH] = {};
+  if (!Check(GetCurrentDirectoryA(MAX_PATH, previous) != 0 &&
+                 platform::MakeDirectory(folder.c_str()) &&
+                 platform::MakeDirectory((folder + "\\sub").c_str()) &&
+                 SetCurrentDirectoryA(folder.c_str()),
+             "paths: a folder for the spellings becomes the current directory")) {
+    return;
+  }
+  for (const path_forms::PathForm& form : path_forms::kPathForms) {
+    std::string spelling = form.belowFolder ? folder + form.spelling : form.spelling;
+    std::string names = folder + "\\" + form.names;
+    char full[platform::kMaxPath] = {};
+    char longName[platform::kMaxPath] = {};
+    bool made = MakeFile(spelling, form.label);
+    uint32_t fullLength = platform::FullPathName(spelling.c_str(), full);
+    uint32_t longLength = platform::LongPathName(full, longName);
+    Check(made && FileContent(names) == form.label && fullLength == names.size() &&
+              lstrcmpiA(full, names.c_str()) == 0 && lstrcmpiA(longName, names.c_str()) == 0 &&
+              longLength == names.size(),
+          std::string("paths: ") + form.label + " (" + form.spelling + ") names " + form.names,
+          Format("made %d, full %s, long %s", made, full, longName));
+    platform::RemoveFile(names.c_str());
+  }
+  std::string longFile = folder + "\\a long file name.text";
+  char shortName[MAX_PATH] = {};
+  char longName[platform::kMaxPath] = {};
+  bool made = MakeFile(longFile, "long");
+  bool shortened = GetShortPathNameA(longFile.c_str(), shortName, MAX_PATH) != 0;
+  Check(made && shortened && lstrcmpiA(shortName, longFile.c_str()) != 0 &&
+            platform::LongPathName(shortName, longName) == longFile.size() &&
+            lstrcmpiA(longName, longFile.c_str()) == 0,
+        "paths: LongPathName writes a short name long",
+        Format("short %s, long %s", shortName, longName));
+  char missing[platform::kMaxPath];
+  Check(platform::LongPathName((folder + "\\missing.txt").c_str(), missing) == 0,
+        "paths: LongPathName of a missing file fails");
+  SetCurrentDirectoryA(previous);
+  RemoveTree(folder);
+}
+
 FileTime Now() {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
@@ -741,6 +788,7 @@ void CheckFiles() {
   CheckCopy();
   CheckFolders();
   CheckPathForms();
+  CheckPathCompletion();
   CheckFindAndAttributes();
   CheckSpecialFolders();
   CheckExclusiveOpen();
