@@ -1,12 +1,22 @@
 # The Wine environment the end-to-end tests and the demo share: a private 32-bit prefix,
 # made once and kept, whose programs share one virtual desktop the size of the display; a
-# virtual display of its own; one wineserver for the whole run. Source it, set PREFIX_DIR,
-# RUN, SCREEN_W and SCREEN_H, then call wine_env_start; it stops everything at exit.
-# Each function says what failed on standard error and returns non-zero.
+# virtual display of its own; one wineserver for the whole run. Source it, take the command
+# line with read_arguments (or set WORK), then call start_run, which lays out the run's
+# folders and starts the environment; it stops everything at exit. The wine_env_* functions
+# say what failed on standard error and return non-zero.
 #
 # A caller that does not care about the display leaves SCREEN_W and SCREEN_H alone and gets
 # 1024 x 768, the size the end-to-end tests make their shared prefix's desktop with.
 : "${SCREEN_W:=1024}" "${SCREEN_H:=768}"
+
+# Whoever sources this runs with an unset variable an error, a pipeline failing when any of
+# its commands fails, and the C locale: Wine takes code page 1252 as the ANSI code page then,
+# the one our INI reader reads as.
+set -u
+set -o pipefail
+export LC_ALL=C
+# This folder, where the end-to-end scripts live.
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 export WINEDEBUG=-all
 # No Mono or Gecko: their installers would wait on a dialog nobody answers.
@@ -115,6 +125,58 @@ finish() {
   echo "$PASSED passed, $FAILED failed"
   [ "$FAILED" -eq 0 ]
   exit $?
+}
+
+# ---- the run: its command line, its folders, its environment ----------------------------
+
+# read_arguments "NAME... [WORKDIR ...]" ARG...: the script's command line as its usage
+# words name it. Fewer ARGs than NAMEs (the words before the first "[") print the usage and
+# end the script with 2. Otherwise each NAME is set to its ARG as an absolute path, WORK to
+# the next ARG's, by default the e2e folder beside the bin folder of the program that
+# WORK_BESIDE names (the first NAME unless the script sets it), and MORE_ARGS to the rest.
+read_arguments() {
+  local usage=$1 words names=() name
+  shift
+  read -ra words <<<"$usage"
+  for name in "${words[@]}"; do [[ $name == \[* ]] && break; names+=("$name"); done
+  if [ $# -lt ${#names[@]} ]; then
+    echo "usage: $0 $usage" >&2
+    exit 2
+  fi
+  for name in "${names[@]}"; do printf -v "$name" '%s' "$(absolute "$1")"; shift; done
+  local beside=${WORK_BESIDE:-${names[0]}}
+  WORK=$(absolute "${1:-$(dirname "${!beside}")/../e2e}")
+  [ $# -eq 0 ] || shift
+  MORE_ARGS=("$@")
+}
+
+# require COMMAND_OR_FILE...: Wine, Xvfb and the named commands and files are there, or the
+# run ends with an "environment" failure that lists what is missing.
+require() {
+  local missing
+  missing=$(wine_env_missing wine wineserver wineboot Xvfb "$@")
+  [ -z "$missing" ] || { fail "environment" "missing: $missing"; finish; }
+}
+
+# lay_out_run NAME: makes WORK and takes its physical path (Wine sees the current directory
+# as getcwd() gives it); PREFIX_DIR is the prefix kept in it between runs, and RUN the run's
+# own folder WORK/NAME, made afresh.
+lay_out_run() {
+  mkdir -p "$WORK"
+  WORK=$(cd "$WORK" && pwd -P)
+  PREFIX_DIR=$WORK/prefix
+  RUN=$WORK/$1
+  rm -rf "$RUN"
+  mkdir -p "$RUN"
+}
+
+# start_run NAME COMMAND_OR_FILE...: requires them, lays out the run NAME and starts the Wine
+# environment, its messages in RUN/env.log; when it does not start, the run ends with an
+# "environment" failure that shows them.
+start_run() {
+  require "${@:2}"
+  lay_out_run "$1"
+  wine_env_start 2>"$RUN/env.log" || { fail "environment" "$(cat "$RUN/env.log")"; finish; }
 }
 
 # ---- asking Wine programs -----------------------------------------------------------------
