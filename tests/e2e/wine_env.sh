@@ -62,11 +62,14 @@ wine_env_start_display() {
   export DISPLAY
 }
 
+# How long making the prefix took, in ms, when this run made it.
+PREFIX_MADE_MS=
 # On the prefix's virtual desktop what a program paints onto the screen stays until
 # something repaints it, as on Windows, and screenshots show whole windows.
 wine_env_make_prefix() {
-  local ready=$PREFIX_DIR/.e2e-ready
+  local ready=$PREFIX_DIR/.e2e-ready started
   [ -f "$ready" ] && return 0
+  started=$(now_ns)
   rm -rf "$PREFIX_DIR"
   # Wine makes the prefix itself, but not the folders above it.
   mkdir -p "$(dirname "$PREFIX_DIR")"
@@ -80,6 +83,7 @@ wine_env_make_prefix() {
     { echo "could not configure the prefix's desktop" >&2; return 1; }
   timeout 60 wineserver -w
   touch "$ready"
+  PREFIX_MADE_MS=$(( ($(now_ns) - started) / 1000000 ))
 }
 
 wine_env_start() {
