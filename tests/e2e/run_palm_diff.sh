@@ -30,14 +30,7 @@ HOST_OUT=$RUN/host.txt
 
 # Three users: one whose identifier has its top bit set, one whose folder name is longer than
 # users.dat may give (its user is unusable).
-cat >"$DESCRIPTION" <<DESC
-directory=C:\\Palm
-hotsync=C:\\Palm\\HotSync.exe
-hotsync-program=$(winpath "$HOTSYNC")
-user=1001,Ann Smith,SmithA
-user=0xDEADBEEF,Bob, Jr.,BobJ
-user=7,Carla,CarlaFolder
-DESC
+palm_description "$DESCRIPTION" "$HOTSYNC" CarlaFolder
 
 # Output goes through files: the stand-ins a Wine program starts inherit its output, and a pipe
 # would hold the harness for as long as they run.

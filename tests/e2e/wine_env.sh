@@ -213,9 +213,10 @@ reg_value() {
 }
 
 
-# palm_description FILE HOTSYNC_PROGRAM: the Palm Desktop the installation tests lay out with
-# palm_setup.exe: C:\Palm, three HotSync users (Ann Smith 1001, "Bob, Jr." 0xDEADBEEF with
-# the top bit set, Carla 7), and the HotSync Manager stand-in copied to C:\Palm\HotSync.exe.
+# palm_description FILE HOTSYNC_PROGRAM [CARLA_FOLDER]: the Palm Desktop the installation
+# tests lay out with palm_setup.exe: C:\Palm, three HotSync users (Ann Smith 1001, "Bob, Jr."
+# 0xDEADBEEF with the top bit set, Carla 7, her folder Carla unless named), and the HotSync
+# Manager stand-in copied to C:\Palm\HotSync.exe.
 palm_description() {
   cat >"$1" <<DESC
 directory=C:\\Palm
@@ -223,7 +224,7 @@ hotsync=C:\\Palm\\HotSync.exe
 hotsync-program=$(winpath "$2")
 user=1001,Ann Smith,SmithA
 user=0xDEADBEEF,Bob, Jr.,BobJ
-user=7,Carla,Carla
+user=7,Carla,${3:-Carla}
 DESC
 }
 
