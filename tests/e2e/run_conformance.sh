@@ -24,7 +24,4 @@ args=()
 # Started from the run folder: neither it nor the program's folder holds the marker library,
 # so a library importing it loads only through the search in its own folder.
 cd "$RUN" || exit 1
-wine "$PROGRAM" "${args[@]}" 2>"$RUN/wine.log" | tr -d '\r' | tee "$RUN/conformance.log"
-status=$?
-[ "$status" -eq 0 ] || echo "conformance exited with $status (log: $RUN)" >&2
-exit "$status"
+exit_with_verdict conformance "$PROGRAM" "${args[@]}"

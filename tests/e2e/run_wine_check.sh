@@ -17,7 +17,4 @@
 read_arguments "PROGRAM [WORKDIR [ARGUMENTS...]]" "$@"
 NAME=$(basename "$PROGRAM" .exe)
 start_run "$NAME" "$PROGRAM"
-wine "$PROGRAM" "${MORE_ARGS[@]}" 2>"$RUN/wine.log" | tr -d '\r' | tee "$RUN/$NAME.log"
-status=$?
-[ "$status" -eq 0 ] || echo "$NAME exited with $status (log: $RUN)" >&2
-exit "$status"
+exit_with_verdict "$NAME" "$PROGRAM" "${MORE_ARGS[@]}"

@@ -195,6 +195,17 @@ wine_out() {
   tr -d '\r' <"$RUN/wine.out"
   return "$status"
 }
+# exit_with_verdict NAME PROGRAM ARGS...: runs a check program that gives its own verdict,
+# shows what it prints and keeps it in RUN/NAME.log (standard error in RUN/wine.log), and ends
+# the script with its exit code, saying so when that is not 0.
+exit_with_verdict() {
+  local name=$1 status
+  shift
+  wine "$@" 2>"$RUN/wine.log" | tr -d '\r' | tee "$RUN/$name.log"
+  status=$?
+  [ "$status" -eq 0 ] || echo "$name exited with $status (log: $RUN)" >&2
+  exit "$status"
+}
 # field KEY TEXT: the value of the first KEY=value line of TEXT.
 field() { sed -n "s/^$1=//p" <<<"$2" | head -n 1; }
 # expect NAME TEXT KEY=VALUE...: passes when TEXT has every KEY=VALUE line.
