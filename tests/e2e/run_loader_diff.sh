@@ -118,21 +118,17 @@ File1="a.prc",2'
 
 # ---- the comparison -----------------------------------------------------------------------
 
-passed=0
-failed=0
 for dir in "$CASES"/*/; do
   name=$(basename "$dir")
   wine "$PROJECT_DUMP" "$(winpath "${dir%/}")" 2>>"$RUN/wine.log" | tr -d '\r' >"$RUN/$name.wine.txt"
   "$HOST_DUMP" "${dir%/}" >"$RUN/$name.host.txt"
   if [ -s "$RUN/$name.wine.txt" ] && diff -u "$RUN/$name.wine.txt" "$RUN/$name.host.txt" \
     >"$RUN/$name.diff"; then
-    passed=$((passed + 1))
-    echo "ok   - $name ($(head -n1 "$RUN/$name.host.txt"))"
+    pass "$name ($(head -n1 "$RUN/$name.host.txt"))"
   else
-    failed=$((failed + 1))
-    echo "FAIL - $name: the loads differ (Wine first)"
-    sed 's/^/       /' "$RUN/$name.diff" | head -n 40
+    mapfile -t differences < <(head -n 40 "$RUN/$name.diff")
+    fail "$name: the loads differ (Wine first)" "${differences[@]}"
   fi
 done
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
+[ "$PASSED" -gt 0 ] || fail "the trees" "not one loaded alike on both targets"
+finish
