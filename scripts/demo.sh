@@ -9,9 +9,9 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 bash scripts/install-deps.sh
 
-OUT=$ROOT/build/demo
-INSTALLER=$OUT/sample-planner-setup.exe
-mkdir -p "$OUT"
+WORK=$ROOT/build/demo  # the demo's own prefix, made on the first run and kept, and its files
+INSTALLER=$WORK/sample-planner-setup.exe
+mkdir -p "$WORK"
 # Builds the host and win32 presets first.
 bash scripts/build-example.sh sample-planner "$INSTALLER"
 echo "== the project, as the engine will load it"
@@ -26,18 +26,16 @@ DRIVER=$BIN/wine_driver.exe
 WIZARD=$BIN/wizard_driver.exe
 SETUP=$BIN/palm_setup.exe
 HOTSYNC=$BIN/hotsync_standin.exe
-PREFIX_DIR=$OUT/prefix  # the demo's own, made on the first run and kept
-RUN=$OUT/run
-SHOTS=$OUT/shots
-rm -rf "$RUN" "$SHOTS"
-mkdir -p "$RUN" "$SHOTS"
 # From here on every step reports into the tally instead of stopping the demo.
 set +e
 # shellcheck source=tests/e2e/wine_env.sh
 . "$ROOT/tests/e2e/wine_env.sh"
-wine_env_start || exit 1
+start_run run xwd convert "$DRIVER" "$WIZARD" "$SETUP" "$HOTSYNC"
+SHOTS=$WORK/shots
+rm -rf "$SHOTS"
+mkdir -p "$SHOTS"
 # shellcheck source=tests/e2e/wizard_run.sh
-. "$ROOT/tests/e2e/wizard_run.sh"
+. "$E2E_DIR/wizard_run.sh"
 
 APP=$(unix_path "$PLANNER_APP_WIN")
 GROUP=$(unix_path "$PROGRAMS_WIN")/$PLANNER_NAME

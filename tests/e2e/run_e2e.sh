@@ -14,57 +14,22 @@
 # The harness starts its own virtual display and a persistent wineserver for the run and
 # stops both at exit. Every wait is for a condition with a time limit. It ends with the line
 # "N passed, M failed" and exits non-zero when anything failed.
-set -u
-set -o pipefail
-export LC_ALL=C
 
-HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/wine_env.sh
-. "$HERE/wine_env.sh"
-if [ $# -lt 4 ]; then
-  echo "usage: $0 LAUNCHER STANDIN DRIVER PACK [WORKDIR] [SPLASH_BMP]" >&2
-  exit 2
-fi
-LAUNCHER=$(absolute "$1")
-STANDIN=$(absolute "$2")
-DRIVER=$(absolute "$3")
-PACK=$(absolute "$4")
-WORK=$(absolute "${5:-$(dirname "$LAUNCHER")/../e2e}")
-SPLASH=$(absolute "${6:-$HERE/../../launcher/res/splash.bmp}")
-
-SCREEN_W=1024
-SCREEN_H=768
+. "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
+read_arguments "LAUNCHER STANDIN DRIVER PACK [WORKDIR] [SPLASH_BMP]" "$@"
+SPLASH=$(absolute "${MORE_ARGS[0]:-$E2E_DIR/../../launcher/res/splash.bmp}")
 
 # ---- the environment ----------------------------------------------------------------------
 
-missing=$(wine_env_missing wine wineserver wineboot Xvfb xwd convert compare cmp od "$LAUNCHER" \
-  "$STANDIN" "$DRIVER" "$SPLASH")
-if [ -n "$missing" ]; then
-  fail "environment" "missing: $missing"
-  finish
-fi
+start_run run xwd convert compare cmp od "$LAUNCHER" "$STANDIN" "$DRIVER" "$SPLASH"
 if [ ! -x "$PACK" ]; then
   note "no packaging tool at $PACK (build it: cmake --preset host &&" \
     "cmake --build build/host --target tarnwick-pack); the packaged cases fail"
 fi
-
-mkdir -p "$WORK"
-# The physical path: Wine sees the current directory as getcwd() gives it.
-WORK=$(cd "$WORK" && pwd -P)
-PREFIX_DIR=$WORK/prefix
+[ -z "$PREFIX_MADE_MS" ] || note "made the prefix in $PREFIX_MADE_MS ms"
 SHOTS=$WORK/shots
-RUN=$WORK/run
 mkdir -p "$SHOTS"
-rm -rf "$RUN"
-mkdir -p "$RUN"
-
-prefix_started=$(now_ns)
-had_prefix=$([ -f "$PREFIX_DIR/.e2e-ready" ] && echo 1)
-if ! wine_env_start 2>"$RUN/env.log"; then
-  fail "environment" "$(cat "$RUN/env.log")"
-  finish
-fi
-[ -n "$had_prefix" ] || note "made the prefix in $(( ($(now_ns) - prefix_started) / 1000000 )) ms"
 
 driver() { wine "$DRIVER" "$@" | tr -d '\r'; }
 

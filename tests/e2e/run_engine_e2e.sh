@@ -14,46 +14,18 @@
 # EXAMPLES  the examples folder              WORKDIR   prefix (shared) and the run's files
 #
 # It ends with "N passed, M failed" and exits non-zero when anything failed.
-set -u
-set -o pipefail
-export LC_ALL=C
 
-HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/wine_env.sh
-. "$HERE/wine_env.sh"
-if [ $# -lt 9 ]; then
-  echo "usage: $0 PACK LAUNCHER ENGINE SETUP HOTSYNC PALM_DESKTOP DRIVER WIZARD EXAMPLES [WORKDIR]" >&2
-  exit 2
-fi
-PACK=$(absolute "$1")
-LAUNCHER=$(absolute "$2")
-ENGINE=$(absolute "$3")
-SETUP=$(absolute "$4")
-HOTSYNC=$(absolute "$5")
-PALM_DESKTOP=$(absolute "$6")
-DRIVER=$(absolute "$7")
-WIZARD=$(absolute "$8")
-EXAMPLES=$(absolute "$9")
-WORK=$(absolute "${10:-$(dirname "$ENGINE")/../e2e}")
-missing=$(wine_env_missing wine wineserver wineboot Xvfb xwd convert cmp "$PACK" "$LAUNCHER" \
-  "$ENGINE" "$SETUP" "$HOTSYNC" "$PALM_DESKTOP" "$DRIVER" "$WIZARD" "$EXAMPLES/sample-planner/project.ini")
-if [ -n "$missing" ]; then
-  fail "environment" "missing: $missing"
-  finish
-fi
-mkdir -p "$WORK"
-WORK=$(cd "$WORK" && pwd -P)
-PREFIX_DIR=$WORK/prefix
-RUN=$WORK/engine
+. "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
+# PACK is a host program: the work folder defaults to the one beside the Windows programs.
+WORK_BESIDE=ENGINE
+read_arguments "PACK LAUNCHER ENGINE SETUP HOTSYNC PALM_DESKTOP DRIVER WIZARD EXAMPLES [WORKDIR]" "$@"
+start_run engine xwd convert cmp "$PACK" "$LAUNCHER" "$ENGINE" "$SETUP" "$HOTSYNC" \
+  "$PALM_DESKTOP" "$DRIVER" "$WIZARD" "$EXAMPLES/sample-planner/project.ini"
 SHOTS=$RUN/shots
-rm -rf "$RUN"
 mkdir -p "$SHOTS"
-if ! wine_env_start 2>"$RUN/env.log"; then
-  fail "environment" "$(cat "$RUN/env.log")"
-  finish
-fi
 # shellcheck source=tests/e2e/wizard_run.sh
-. "$HERE/wizard_run.sh"
+. "$E2E_DIR/wizard_run.sh"
 
 # pack NAME: the example's installer, with the real engine.
 pack() {

@@ -18,36 +18,13 @@
 # WORKDIR         prefix (shared with the other Wine tests) and the run's files
 #
 # Exits non-zero when the printouts differ (the diff is printed) or a step could not run.
-set -u
-set -o pipefail
-export LC_ALL=C
 
-HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/wine_env.sh
-. "$HERE/wine_env.sh"
-if [ $# -lt 8 ]; then
-  echo "usage: $0 SCENARIOS HOST_SCENARIOS PACK LAUNCHER SETUP HOTSYNC DRIVER EXAMPLES [WORKDIR]" >&2
-  exit 2
-fi
-SCENARIOS=$(absolute "$1")
-HOST_SCENARIOS=$(absolute "$2")
-PACK=$(absolute "$3")
-LAUNCHER=$(absolute "$4")
-SETUP=$(absolute "$5")
-HOTSYNC=$(absolute "$6")
-DRIVER=$(absolute "$7")
-SUITE=$(absolute "$8")/planner-suite
-WORK=$(absolute "${9:-$(dirname "$SCENARIOS")/../e2e}")
-missing=$(wine_env_missing wine wineserver wineboot Xvfb diff "$SCENARIOS" "$HOST_SCENARIOS" \
-  "$PACK" "$LAUNCHER" "$SETUP" "$HOTSYNC" "$DRIVER" "$SUITE/project.ini")
-[ -z "$missing" ] || { echo "missing: $missing" >&2; exit 1; }
-
-mkdir -p "$WORK"
-WORK=$(cd "$WORK" && pwd -P)
-PREFIX_DIR=$WORK/prefix
-RUN=$WORK/install-diff
-rm -rf "$RUN"
-mkdir -p "$RUN"
+. "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
+read_arguments "SCENARIOS HOST_SCENARIOS PACK LAUNCHER SETUP HOTSYNC DRIVER EXAMPLES [WORKDIR]" "$@"
+SUITE=$EXAMPLES/planner-suite
+start_run install-diff diff "$SCENARIOS" "$HOST_SCENARIOS" "$PACK" "$LAUNCHER" "$SETUP" \
+  "$HOTSYNC" "$DRIVER" "$SUITE/project.ini"
 
 DRIVE_C=$PREFIX_DIR/drive_c
 INSTALLER=$RUN/planner-suite-setup.exe
@@ -68,11 +45,6 @@ fi
 
 # Three users; the scenario chooses the first two.
 palm_description "$DESCRIPTION" "$HOTSYNC"
-
-if ! wine_env_start 2>"$RUN/env.log"; then
-  echo "the Wine environment did not start: $(cat "$RUN/env.log")" >&2
-  exit 1
-fi
 
 status=0
 failed() { echo "FAIL - $*"; tail -n 5 "$RUN/steps.log" | sed 's/^/       /'; status=1; }

@@ -9,34 +9,12 @@
 # PACK          the host tarnwick-pack               LAUNCHER, STANDIN  to pack the examples
 # EXAMPLES      the examples folder: each example is packed and extracted as the launcher would
 # WORKDIR       prefix (shared with the other Wine tests) and scratch files
-set -u
-set -o pipefail
-export LC_ALL=C
 
-HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/wine_env.sh
-. "$HERE/wine_env.sh"
-if [ $# -lt 6 ]; then
-  echo "usage: $0 PROJECT_DUMP HOST_DUMP PACK LAUNCHER STANDIN EXAMPLES [WORKDIR]" >&2
-  exit 2
-fi
-WIN_DUMP=$(absolute "$1")
-HOST_DUMP=$(absolute "$2")
-PACK=$(absolute "$3")
-LAUNCHER=$(absolute "$4")
-STANDIN=$(absolute "$5")
-EXAMPLES=$(absolute "$6")
-WORK=$(absolute "${7:-$(dirname "$WIN_DUMP")/../e2e}")
-missing=$(wine_env_missing wine wineserver wineboot Xvfb "$WIN_DUMP" "$HOST_DUMP" "$PACK" \
-  "$LAUNCHER" "$STANDIN")
-[ -z "$missing" ] || { echo "missing: $missing" >&2; exit 1; }
-
-mkdir -p "$WORK"
-WORK=$(cd "$WORK" && pwd -P)
-PREFIX_DIR=$WORK/prefix
-RUN=$WORK/loader-diff
+. "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
+read_arguments "PROJECT_DUMP HOST_DUMP PACK LAUNCHER STANDIN EXAMPLES [WORKDIR]" "$@"
+start_run loader-diff "$PROJECT_DUMP" "$HOST_DUMP" "$PACK" "$LAUNCHER" "$STANDIN"
 CASES=$RUN/cases
-rm -rf "$RUN"
 mkdir -p "$CASES"
 
 # ---- the trees ----------------------------------------------------------------------------
@@ -140,26 +118,17 @@ File1="a.prc",2'
 
 # ---- the comparison -----------------------------------------------------------------------
 
-if ! wine_env_start 2>"$RUN/env.log"; then
-  echo "the Wine environment did not start: $(cat "$RUN/env.log")" >&2
-  exit 1
-fi
-
-passed=0
-failed=0
 for dir in "$CASES"/*/; do
   name=$(basename "$dir")
-  wine "$WIN_DUMP" "$(winpath "${dir%/}")" 2>>"$RUN/wine.log" | tr -d '\r' >"$RUN/$name.wine.txt"
+  wine "$PROJECT_DUMP" "$(winpath "${dir%/}")" 2>>"$RUN/wine.log" | tr -d '\r' >"$RUN/$name.wine.txt"
   "$HOST_DUMP" "${dir%/}" >"$RUN/$name.host.txt"
   if [ -s "$RUN/$name.wine.txt" ] && diff -u "$RUN/$name.wine.txt" "$RUN/$name.host.txt" \
     >"$RUN/$name.diff"; then
-    passed=$((passed + 1))
-    echo "ok   - $name ($(head -n1 "$RUN/$name.host.txt"))"
+    pass "$name ($(head -n1 "$RUN/$name.host.txt"))"
   else
-    failed=$((failed + 1))
-    echo "FAIL - $name: the loads differ (Wine first)"
-    sed 's/^/       /' "$RUN/$name.diff" | head -n 40
+    mapfile -t differences < <(head -n 40 "$RUN/$name.diff")
+    fail "$name: the loads differ (Wine first)" "${differences[@]}"
   fi
 done
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
+[ "$PASSED" -gt 0 ] || fail "the trees" "not one loaded alike on both targets"
+finish

@@ -15,34 +15,12 @@
 #
 # Every wait is for a condition with a time limit. Exits non-zero when the outputs differ
 # (the diff is printed), a step did not give the design's result, or an arrangement failed.
-set -u
-set -o pipefail
-export LC_ALL=C
 
-HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/wine_env.sh
-. "$HERE/wine_env.sh"
-if [ $# -lt 6 ]; then
-  echo "usage: $0 SCENARIOS HOST_SCENARIOS SETUP PALM_DESKTOP HOTSYNC DRIVER [WORKDIR]" >&2
-  exit 2
-fi
-SCENARIOS=$(absolute "$1")
-HOST_SCENARIOS=$(absolute "$2")
-SETUP=$(absolute "$3")
-PALM_DESKTOP=$(absolute "$4")
-HOTSYNC=$(absolute "$5")
-DRIVER=$(absolute "$6")
-WORK=$(absolute "${7:-$(dirname "$SCENARIOS")/../e2e}")
-missing=$(wine_env_missing wine wineserver wineboot Xvfb diff "$SCENARIOS" "$HOST_SCENARIOS" \
-  "$SETUP" "$PALM_DESKTOP" "$HOTSYNC" "$DRIVER")
-[ -z "$missing" ] || { echo "missing: $missing" >&2; exit 1; }
-
-mkdir -p "$WORK"
-WORK=$(cd "$WORK" && pwd -P)
-PREFIX_DIR=$WORK/prefix
-RUN=$WORK/palm-diff
-rm -rf "$RUN"
-mkdir -p "$RUN"
+. "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
+read_arguments "SCENARIOS HOST_SCENARIOS SETUP PALM_DESKTOP HOTSYNC DRIVER [WORKDIR]" "$@"
+start_run palm-diff diff "$SCENARIOS" "$HOST_SCENARIOS" "$SETUP" "$PALM_DESKTOP" "$HOTSYNC" \
+  "$DRIVER"
 
 DRIVE_C=$PREFIX_DIR/drive_c
 SETTINGS=$DRIVE_C/Palm/hotsync_standin.ini
@@ -52,19 +30,7 @@ HOST_OUT=$RUN/host.txt
 
 # Three users: one whose identifier has its top bit set, one whose folder name is longer than
 # users.dat may give (its user is unusable).
-cat >"$DESCRIPTION" <<DESC
-directory=C:\\Palm
-hotsync=C:\\Palm\\HotSync.exe
-hotsync-program=$(winpath "$HOTSYNC")
-user=1001,Ann Smith,SmithA
-user=0xDEADBEEF,Bob, Jr.,BobJ
-user=7,Carla,CarlaFolder
-DESC
-
-if ! wine_env_start 2>"$RUN/env.log"; then
-  echo "the Wine environment did not start: $(cat "$RUN/env.log")" >&2
-  exit 1
-fi
+palm_description "$DESCRIPTION" "$HOTSYNC" CarlaFolder
 
 # Output goes through files: the stand-ins a Wine program starts inherit its output, and a pipe
 # would hold the harness for as long as they run.

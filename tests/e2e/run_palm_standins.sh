@@ -15,39 +15,11 @@
 #
 # Every wait is for a condition with a time limit. It ends with "N passed, M failed" and
 # exits non-zero when anything failed.
-set -u
-set -o pipefail
-export LC_ALL=C
 
-HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/wine_env.sh
-. "$HERE/wine_env.sh"
-if [ $# -lt 4 ]; then
-  echo "usage: $0 SETUP PALM_DESKTOP HOTSYNC DRIVER [WORKDIR]" >&2
-  exit 2
-fi
-SETUP=$(absolute "$1")
-PALM_DESKTOP=$(absolute "$2")
-HOTSYNC=$(absolute "$3")
-DRIVER=$(absolute "$4")
-WORK=$(absolute "${5:-$(dirname "$SETUP")/../e2e}")
-
-missing=$(wine_env_missing wine wineserver wineboot Xvfb cmp od "$SETUP" "$PALM_DESKTOP" \
-  "$HOTSYNC" "$DRIVER")
-if [ -n "$missing" ]; then
-  fail "environment" "missing: $missing"
-  finish
-fi
-mkdir -p "$WORK"
-WORK=$(cd "$WORK" && pwd -P)
-PREFIX_DIR=$WORK/prefix
-RUN=$WORK/palm_standins
-rm -rf "$RUN"
-mkdir -p "$RUN"
-if ! wine_env_start 2>"$RUN/env.log"; then
-  fail "environment" "$(cat "$RUN/env.log")"
-  finish
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
+read_arguments "SETUP PALM_DESKTOP HOTSYNC DRIVER [WORKDIR]" "$@"
+start_run palm_standins cmp od "$SETUP" "$PALM_DESKTOP" "$HOTSYNC" "$DRIVER"
 
 DRIVE_C=$PREFIX_DIR/drive_c
 PALM_DIR=$DRIVE_C/Palm

@@ -1,12 +1,22 @@
 # The Wine environment the end-to-end tests and the demo share: a private 32-bit prefix,
 # made once and kept, whose programs share one virtual desktop the size of the display; a
-# virtual display of its own; one wineserver for the whole run. Source it, set PREFIX_DIR,
-# RUN, SCREEN_W and SCREEN_H, then call wine_env_start; it stops everything at exit.
-# Each function says what failed on standard error and returns non-zero.
+# virtual display of its own; one wineserver for the whole run. Source it, take the command
+# line with read_arguments (or set WORK), then call start_run, which lays out the run's
+# folders and starts the environment; it stops everything at exit. The wine_env_* functions
+# say what failed on standard error and return non-zero.
 #
 # A caller that does not care about the display leaves SCREEN_W and SCREEN_H alone and gets
 # 1024 x 768, the size the end-to-end tests make their shared prefix's desktop with.
 : "${SCREEN_W:=1024}" "${SCREEN_H:=768}"
+
+# Whoever sources this runs with an unset variable an error, a pipeline failing when any of
+# its commands fails, and the C locale: Wine takes code page 1252 as the ANSI code page then,
+# the one our INI reader reads as.
+set -u
+set -o pipefail
+export LC_ALL=C
+# This folder, where the end-to-end scripts live.
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 export WINEDEBUG=-all
 # No Mono or Gecko: their installers would wait on a dialog nobody answers.
@@ -52,11 +62,14 @@ wine_env_start_display() {
   export DISPLAY
 }
 
+# How long making the prefix took, in ms, when this run made it.
+PREFIX_MADE_MS=
 # On the prefix's virtual desktop what a program paints onto the screen stays until
 # something repaints it, as on Windows, and screenshots show whole windows.
 wine_env_make_prefix() {
-  local ready=$PREFIX_DIR/.e2e-ready
+  local ready=$PREFIX_DIR/.e2e-ready started
   [ -f "$ready" ] && return 0
+  started=$(now_ns)
   rm -rf "$PREFIX_DIR"
   # Wine makes the prefix itself, but not the folders above it.
   mkdir -p "$(dirname "$PREFIX_DIR")"
@@ -70,6 +83,7 @@ wine_env_make_prefix() {
     { echo "could not configure the prefix's desktop" >&2; return 1; }
   timeout 60 wineserver -w
   touch "$ready"
+  PREFIX_MADE_MS=$(( ($(now_ns) - started) / 1000000 ))
 }
 
 wine_env_start() {
@@ -117,6 +131,58 @@ finish() {
   exit $?
 }
 
+# ---- the run: its command line, its folders, its environment ----------------------------
+
+# read_arguments "NAME... [WORKDIR ...]" ARG...: the script's command line as its usage
+# words name it. Fewer ARGs than NAMEs (the words before the first "[") print the usage and
+# end the script with 2. Otherwise each NAME is set to its ARG as an absolute path, WORK to
+# the next ARG's, by default the e2e folder beside the bin folder of the program that
+# WORK_BESIDE names (the first NAME unless the script sets it), and MORE_ARGS to the rest.
+read_arguments() {
+  local usage=$1 words names=() name
+  shift
+  read -ra words <<<"$usage"
+  for name in "${words[@]}"; do [[ $name == \[* ]] && break; names+=("$name"); done
+  if [ $# -lt ${#names[@]} ]; then
+    echo "usage: $0 $usage" >&2
+    exit 2
+  fi
+  for name in "${names[@]}"; do printf -v "$name" '%s' "$(absolute "$1")"; shift; done
+  local beside=${WORK_BESIDE:-${names[0]}}
+  WORK=$(absolute "${1:-$(dirname "${!beside}")/../e2e}")
+  [ $# -eq 0 ] || shift
+  MORE_ARGS=("$@")
+}
+
+# require COMMAND_OR_FILE...: Wine, Xvfb and the named commands and files are there, or the
+# run ends with an "environment" failure that lists what is missing.
+require() {
+  local missing
+  missing=$(wine_env_missing wine wineserver wineboot Xvfb "$@")
+  [ -z "$missing" ] || { fail "environment" "missing: $missing"; finish; }
+}
+
+# lay_out_run NAME: makes WORK and takes its physical path (Wine sees the current directory
+# as getcwd() gives it); PREFIX_DIR is the prefix kept in it between runs, and RUN the run's
+# own folder WORK/NAME, made afresh.
+lay_out_run() {
+  mkdir -p "$WORK"
+  WORK=$(cd "$WORK" && pwd -P)
+  PREFIX_DIR=$WORK/prefix
+  RUN=$WORK/$1
+  rm -rf "$RUN"
+  mkdir -p "$RUN"
+}
+
+# start_run NAME COMMAND_OR_FILE...: requires them, lays out the run NAME and starts the Wine
+# environment, its messages in RUN/env.log; when it does not start, the run ends with an
+# "environment" failure that shows them.
+start_run() {
+  require "${@:2}"
+  lay_out_run "$1"
+  wine_env_start 2>"$RUN/env.log" || { fail "environment" "$(cat "$RUN/env.log")"; finish; }
+}
+
 # ---- asking Wine programs -----------------------------------------------------------------
 
 # wine_out PROGRAM ARGS...: runs it and prints what it wrote, standard error included, and
@@ -128,6 +194,17 @@ wine_out() {
   local status=$?
   tr -d '\r' <"$RUN/wine.out"
   return "$status"
+}
+# exit_with_verdict NAME PROGRAM ARGS...: runs a check program that gives its own verdict,
+# shows what it prints and keeps it in RUN/NAME.log (standard error in RUN/wine.log), and ends
+# the script with its exit code, saying so when that is not 0.
+exit_with_verdict() {
+  local name=$1 status
+  shift
+  wine "$@" 2>"$RUN/wine.log" | tr -d '\r' | tee "$RUN/$name.log"
+  status=$?
+  [ "$status" -eq 0 ] || echo "$name exited with $status (log: $RUN)" >&2
+  exit "$status"
 }
 # field KEY TEXT: the value of the first KEY=value line of TEXT.
 field() { sed -n "s/^$1=//p" <<<"$2" | head -n 1; }
@@ -147,9 +224,10 @@ reg_value() {
 }
 
 
-# palm_description FILE HOTSYNC_PROGRAM: the Palm Desktop the installation tests lay out with
-# palm_setup.exe: C:\Palm, three HotSync users (Ann Smith 1001, "Bob, Jr." 0xDEADBEEF with
-# the top bit set, Carla 7), and the HotSync Manager stand-in copied to C:\Palm\HotSync.exe.
+# palm_description FILE HOTSYNC_PROGRAM [CARLA_FOLDER]: the Palm Desktop the installation
+# tests lay out with palm_setup.exe: C:\Palm, three HotSync users (Ann Smith 1001, "Bob, Jr."
+# 0xDEADBEEF with the top bit set, Carla 7, her folder Carla unless named), and the HotSync
+# Manager stand-in copied to C:\Palm\HotSync.exe.
 palm_description() {
   cat >"$1" <<DESC
 directory=C:\\Palm
@@ -157,7 +235,7 @@ hotsync=C:\\Palm\\HotSync.exe
 hotsync-program=$(winpath "$2")
 user=1001,Ann Smith,SmithA
 user=0xDEADBEEF,Bob, Jr.,BobJ
-user=7,Carla,Carla
+user=7,Carla,${3:-Carla}
 DESC
 }
 

@@ -2,7 +2,7 @@
 # out with three HotSync users and HotSync Manager running, the installer started from its
 # folder, its wizard worked page by page by the in-Wine drivers, a screenshot of every page,
 # and the uninstall started from the Uninstall entry as the system starts it. The end-to-end
-# test and the demo share it. Source it after wine_env.sh (and wine_env_start), with
+# test and the demo share it. Source it after wine_env.sh (and start_run), with
 #   RUN      the run's scratch folder        SHOTS   where the screenshots go
 #   DRIVER   wine_driver.exe                 WIZARD  wizard_driver.exe
 #   SETUP    palm_setup.exe                  HOTSYNC the HotSync Manager stand-in
