@@ -82,11 +82,6 @@ constexpr LineKind kLineKinds[] = {
 
 }  // namespace
 
-const char* OperandOf(const char* line, const char* prefix) {
-  size_t length = std::strlen(prefix);
-  return std::strncmp(line, prefix, length) == 0 ? line + length : nullptr;
-}
-
 int ReplayLogLine(const char* line) {
   for (const LineKind& kind : kLineKinds) {
     const char* operand = OperandOf(line, kind.prefix);

@@ -3,18 +3,9 @@
 // uninstall (a stopped uninstall can be run again: see uninstaller.h).
 #pragma once
 
+#include "engine/base/log_text.h"
+
 namespace engine {
-
-// The prefixes of the log's lines, as the installation writes them.
-inline constexpr const char kCopyFileLine[] = "CopyFile: ";
-inline constexpr const char kCreateFolderLine[] = "CreateFolder: ";
-inline constexpr const char kCreateShortcutLine[] = "CreateShortcut: ";
-inline constexpr const char kInstallConduitLine[] = "InstallConduit: ";
-inline constexpr const char kModifySharedLine[] = "ModifyShared: ";
-inline constexpr const char kApplicationLine[] = "Application: ";
-
-// What follows prefix at the start of line (compared case-sensitively), or nullptr.
-const char* OperandOf(const char* line, const char* prefix);
 
 // Undoes the line its prefix names. 0 for a line of no known kind, and for an operand longer
 // than 259 characters (no log line holds one; a path that long would have to be cut, and a
