@@ -1,4 +1,4 @@
-// The engine's message table: string resources 1 to 9, English (United States). The one
+// The engine's message table: string resources 1 to 11, English (United States). The one
 // source of the texts: messages.rc builds the real string table from these macros, and the
 // host tests give the simulated Windows the same table through kEngineMessages.
 #pragma once
@@ -12,6 +12,8 @@
 #define IDS_WELCOME_SUFFIX 7
 #define IDS_INSTALL_FAILED 8
 #define IDS_OVERWRITE_NEWER 9
+#define IDS_DESTINATION_UNUSABLE 10
+#define IDS_DESTINATION_TAKEN 11
 
 #define IDS_CONFIRM_CANCEL_TEXT "Are you sure to cancel the installation?"
 #define IDS_NO_PALM_DESKTOP_TEXT \
@@ -30,6 +32,13 @@
 #define IDS_OVERWRITE_NEWER_TEXT                                                     \
   "The destination file already exists and it is newer than the file being copied. " \
   "Do you want to overwrite it?"
+// The destination folder, checked before anything is written.
+#define IDS_DESTINATION_UNUSABLE_TEXT                                               \
+  "The destination folder cannot be used. Please enter the full path of a folder, " \
+  "beginning with the letter of a drive that exists."
+#define IDS_DESTINATION_TAKEN_TEXT                                                \
+  "The destination folder holds the installation of another application. Please " \
+  "uninstall that application first or choose another folder."
 
 #ifndef RC_INVOKED
 #include <cstdint>
@@ -52,6 +61,8 @@ inline constexpr EngineMessage kEngineMessages[] = {
     {IDS_WELCOME_SUFFIX, IDS_WELCOME_SUFFIX_TEXT},
     {IDS_INSTALL_FAILED, IDS_INSTALL_FAILED_TEXT},
     {IDS_OVERWRITE_NEWER, IDS_OVERWRITE_NEWER_TEXT},
+    {IDS_DESTINATION_UNUSABLE, IDS_DESTINATION_UNUSABLE_TEXT},
+    {IDS_DESTINATION_TAKEN, IDS_DESTINATION_TAKEN_TEXT},
 };
 
 }  // namespace engine

@@ -41,6 +41,24 @@ inline bool IsFullPath(const char* path) {
   return share[0] == '\\' && share[1] != '\0' && share[1] != '\\';
 }
 
+inline char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether text begins with prefix, without regard to case (ASCII letters, as names compare).
+inline bool StartsWithIgnoringCase(const char* text, const char* prefix) {
+  for (; *prefix != '\0'; ++text, ++prefix) {
+    if (FoldCase(*text) != FoldCase(*prefix)) return false;
+  }
+  return true;
+}
+
+// Whether two texts are equal without regard to case.
+inline bool EqualIgnoringCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (FoldCase(*a) != FoldCase(*b)) return false;
+  }
+  return *a == *b;
+}
+
 // The file's name and extension: what follows the path's last '\', '/' or drive colon.
 inline const char* FileNameOf(const char* path) {
   const char* name = path;

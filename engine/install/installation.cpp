@@ -8,6 +8,7 @@
 #include "engine/base/install_log.h"
 #include "engine/base/install_state.h"
 #include "engine/base/paths.h"
+#include "engine/install/earlier_scripts.h"
 #include "engine/install/uninstall_registration.h"
 #include "engine/palm/conduits.h"
 #include "engine/palm/hotsync_control.h"
@@ -192,15 +193,16 @@ int InstallDesktop() {
   FormUninstallName(RootProject, &name);
   AppendLog("Application: %s", name);
   GetProgramsGroupPath(RootProject, &MainProgramGroup);
+  // Read before the new entry replaces it: an earlier installation, maybe in another folder.
+  PathBuffer earlierScript;
+  FindRegisteredScript(name.c_str(), &earlierScript);
 
   if (!InstallComponent(1)) return 0;
 
   RegisterUninstall();
   RestartHotSyncManager();
   PathBuffer script;
-  if (FormScriptPath(&script)) {
-    platform::CopyFileReplacing(LogPath.c_str(), script.c_str());
-  }
+  if (FormScriptPath(&script)) WriteUninstallScript(script.c_str(), earlierScript.c_str());
   const DesktopFile& launch = RootProject.Launch;
   // A cut path would open another file at the end: none is opened then.
   if (launch.EntryNumber != -1 &&

@@ -1,8 +1,9 @@
 // The desktop half of an installation: for the root project and, recursively, its selected
 // components, the System files, the application folder with its Launch file, Application
 // files and shortcuts, the Conduit files with their registrations, all logged; then the
-// uninstall registration, the HotSync Manager restart and the log copied into the
-// application folder as the uninstall script.
+// uninstall registration, the HotSync Manager restart and the log written into the
+// application folder as the uninstall script, with the lines of this product's earlier
+// installations carried into it.
 #pragma once
 
 #include "engine/project/project.h"

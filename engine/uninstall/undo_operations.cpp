@@ -5,6 +5,7 @@
 
 #include "engine/base/engine_ui.h"
 #include "engine/base/file_copy.h"
+#include "engine/base/paths.h"
 #include "engine/base/registry_values.h"
 #include "engine/install/uninstall_registration.h"
 #include "engine/palm/conduits.h"
@@ -32,15 +33,6 @@ bool ReadLoggedNumber(const char* text, uint32_t* value) {
   return true;
 }
 
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualIgnoringCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (FoldCase(*a) != FoldCase(*b)) return false;
-  }
-  return *a == *b;
-}
-
 // Whether the path names the script being replayed, however either is spelled (another case,
 // forward slashes, a short name, a path without its drive): both as Windows resolves them.
 bool IsTheScript(const char* path) {
@@ -52,15 +44,22 @@ bool IsTheScript(const char* path) {
 // Whether the path's name ends in ".lnk", in any case: the only files the installation ever
 // logs on a "CreateShortcut: " line.
 bool IsLinkName(const char* path) {
-  constexpr char kLinkExtension[] = ".LNK";
-  constexpr size_t kLength = sizeof kLinkExtension - 1;
+  constexpr char kLinkExtension[] = ".lnk";
   size_t length = std::strlen(path);
-  if (length < kLength) return false;
-  const char* tail = path + length - kLength;
-  for (size_t i = 0; i < kLength; ++i) {
-    if (FoldCase(tail[i]) != kLinkExtension[i]) return false;
+  return length >= 4 && EqualIgnoringCase(path + length - 4, kLinkExtension);
+}
+
+// Whether the key lists a subkey of that name (names compare without case). A key that is
+// there but refuses to be opened still counts, so only a missing one is passed over.
+bool HasSubkey(platform::RegistryKey key, const char* name) {
+  PathBuffer subkey;
+  for (uint32_t i = 0; platform::EnumerateRegistrySubkey(key, i, subkey.buffer(),
+                                                         static_cast<uint32_t>(subkey.capacity()));
+       ++i) {
+    subkey.Adopt();
+    if (EqualIgnoringCase(subkey.c_str(), name)) return true;
   }
-  return true;
+  return false;
 }
 
 struct LineKind {
@@ -141,7 +140,11 @@ int UndoApplication(const char* name) {
   if (*name == '\0') return 0;
   OpenKey uninstall;
   if (!uninstall.Open(platform::kLocalMachine, kUninstallKey)) return 0;
-  if (!platform::DeleteRegistrySubkey(uninstall.get(), name)) return 0;
+  // An entry removed by hand is already undone: stopping at its line would keep the script
+  // and its folders for ever, every later run stopping there again.
+  if (HasSubkey(uninstall.get(), name) && !platform::DeleteRegistrySubkey(uninstall.get(), name)) {
+    return 0;
+  }
   UninstallCaption.Assign(name);
   return 1;
 }

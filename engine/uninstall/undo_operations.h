@@ -31,6 +31,6 @@ int UndoModifyShared(const char* text);
 // Removes the Uninstall entry of that name and makes the name the success message's caption.
 // 0 when the Uninstall key cannot be opened, the entry cannot be deleted, or the name is empty
 // (deleting an empty subkey name would delete the Uninstall key itself).
-int UndoApplication(const char* name);
+int UndoApplication(const char* name);  // an entry that is gone already counts as undone
 
 }  // namespace engine

@@ -36,6 +36,12 @@ void AbandonInstallation() {
 }
 
 void Install(platform::Window page) {
+  // Nothing is written before the folder is known to take the installation.
+  if (!DestinationAccepted()) {
+    gEngine.InstallationCancelled = true;
+    EndCurrentPage(IDC_EXIT);
+    return;
+  }
   if (!StageForChosenUsers()) {
     AbandonInstallation();
     return;

@@ -1,6 +1,9 @@
 // The Destination page: the application folder on the PC, typed or chosen in the folder
 // browser, stored whenever the page is left forwards or back.
+#include "engine/base/engine_ui.h"
 #include "engine/base/folders.h"
+#include "engine/base/messages.h"
+#include "engine/install/destination.h"
 #include "engine/project/project.h"
 #include "engine/wizard/dialog_templates.h"
 #include "engine/wizard/navigation.h"
@@ -42,6 +45,15 @@ void Browse(platform::Window page) {
 
 }  // namespace
 
+bool DestinationAccepted() {
+  DestinationCheck check = CheckDestination();
+  if (check == DestinationCheck::kUsable) return true;
+  ShowEngineMessage(
+      check == DestinationCheck::kAnotherProduct ? IDS_DESTINATION_TAKEN : IDS_DESTINATION_UNUSABLE,
+      platform::kMbOk | platform::kMbIconStop);
+  return false;
+}
+
 int BrowseCallbackProc(platform::Window browser, uint32_t message, intptr_t, intptr_t data) {
   if (message == platform::kBffmInitialized) {
     platform::SendToWindow(browser, platform::kBffmSetSelectionA, 1, data);
@@ -61,10 +73,11 @@ intptr_t DestinationPageProc(platform::Window page, uint32_t message, uintptr_t 
   const int id = CommandId(wParam);
   if (id == IDC_NEXT || id == IDC_BACK) {
     // Stored as typed: an empty field makes the installation fall back to the default folder.
+    // Forward, the page stays until the folder can take the installation.
     PathBuffer folder;
     ReadDestination(page, &folder);
     SetInstallDirOverride(folder.c_str());
-    EndCurrentPage(id);
+    if (id == IDC_BACK || DestinationAccepted()) EndCurrentPage(id);
     return 1;
   }
   if (id == IDC_BROWSE) {

@@ -32,6 +32,10 @@ uint32_t LoadLicenceText(int controlId);
 // is. The number of users selected.
 int32_t SyncUserList(bool fromRecords, bool addNames);
 
+// Whether the application folder can take the installation; when it cannot, the user is told
+// why (the destination's messages, caption "Tarnwick", error icon).
+bool DestinationAccepted();
+
 // The folder browser's callback: once the browser is up, the folder whose path data points
 // at is preselected.
 int BrowseCallbackProc(platform::Window browser, uint32_t message, intptr_t lParam, intptr_t data);

@@ -123,6 +123,10 @@ TEST_F(EngineStateTest, MessageTableHoldsTheEngineTexts) {
       "terminate.",
       "The destination file already exists and it is newer than the file being copied. Do you "
       "want to overwrite it?",
+      "The destination folder cannot be used. Please enter the full path of a folder, "
+      "beginning with the letter of a drive that exists.",
+      "The destination folder holds the installation of another application. Please uninstall "
+      "that application first or choose another folder.",
   };
   ASSERT_EQ(std::size(kEngineMessages), std::size(texts));
   for (uint32_t i = 0; i < std::size(texts); ++i) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/engine_state.h"
+#include "engine/base/folders.h"
 #include "engine/base/install_state.h"
 #include "engine/install/handheld_walks.h"
 #include "engine/install/installation.h"
@@ -232,6 +233,49 @@ TEST_F(RoundTripTest, PlannerSuiteLeavesOnlyWhatStaysByDesign) {
   EXPECT_EQ(Minus(before, StateWithoutSizes()), LineSet{});
   // The conduit was found and removed: HotSync Manager restarted once more.
   EXPECT_EQ(World().programs.StartCount(kHotSyncProgram), 2);
+}
+
+// ---- installed again -----------------------------------------------------------------------
+
+// Another run of the same installer, as a user starts it again: the package loaded afresh, the
+// folder chosen on the Destination page (empty: the default one).
+int InstallAgain(const Example& example, const char* destination) {
+  ReleaseLoadedPackage();
+  ResetInstallState();
+  SetInstallDirOverride(destination);
+  return Install(example);
+}
+
+// However often and wherever a product was installed, its one Uninstall entry removes every
+// installation: the machine is as one installation and its removal leave it (the handheld
+// copies that each application folder keeps, by design, aside).
+TEST_F(RoundTripTest, InstalledAgainAnywhereOneUninstallRemovesEveryInstallation) {
+  const LineSet before = StateWithoutSizes();
+  const std::string other = "C:\\Other\\Suite";
+  ASSERT_EQ(Install(kPlannerSuite), 1);
+  ASSERT_EQ(InstallAgain(kPlannerSuite, ""), 1);
+  ASSERT_EQ(InstallAgain(kPlannerSuite, other.c_str()), 1);
+  const std::string count =
+      "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs\\C:\\WINDOWS\\SYSTEM\\plcore."
+      "dll";
+  EXPECT_EQ(StateWithoutSizes().count(count + " = 4:03000000"), 1u);
+
+  ASSERT_EQ(RunUninstall(UninstallCommandLine(kPlannerSuite).c_str()), 1);
+  ASSERT_EQ(World().messageBoxes.size(), 1u);
+  EXPECT_EQ(World().messageBoxes[0].text, kUninstalledText);
+  EXPECT_EQ(World().messageBoxes[0].caption, kPlannerSuite.uninstallName);
+
+  const std::string app = "C:\\Program Files\\Sample Software\\Sample Planner Suite";
+  const std::string tides = "C:\\Program Files\\Sample Software\\Sample Tides";
+  LineSet expected = StagedFor({"planner.prc", "plandata.pdb", "tides.pdb"});
+  expected.insert({"folder C:\\Program Files\\Sample Software", "folder " + app,
+                   "file " + app + "\\planner.prc", "file " + app + "\\plandata.pdb",
+                   "folder " + tides, "file " + tides + "\\tides.pdb",
+                   "file C:\\WINDOWS\\SYSTEM\\plcore.dll", count + " = 4:00000000",
+                   "folder C:\\Other", "folder " + other, "file " + other + "\\planner.prc",
+                   "file " + other + "\\plandata.pdb"});
+  EXPECT_EQ(Added(before, StateWithoutSizes()), expected);
+  EXPECT_EQ(Minus(before, StateWithoutSizes()), LineSet{});
 }
 
 // ---- every platform call made to fail in turn --------------------------------------------

@@ -674,21 +674,24 @@ TEST_F(UninstallerTest, CancelStopsTheRunAndTheNextRunFinishesIt) {
   EXPECT_EQ(World().programs.StartCount(testing_support::kHotSyncProgram), 1);
 }
 
-TEST_F(UninstallerTest, AnEntryRemovedByHandStopsTheRunAtItsLineAfterEverythingElse) {
+// An entry removed by hand leaves nothing to undo at its line: the run finishes, the script
+// and its folders go, and a second run finds no script. An entry that is there but cannot be
+// removed still stops the run there.
+TEST_F(UninstallerTest, AnEntryRemovedByHandIsAlreadyUndone) {
   Install();
   ASSERT_EQ(Registry().DeleteKey(kLocalMachine, kUninstallEntry.c_str()), platform::kRegOk);
   EXPECT_EQ(Uninstall(), 1);
+  ExpectSuccess();
+  ExpectEverythingUndone();
+  EXPECT_EQ(Uninstall(), 1);
+  ExpectError("The specified uninstall script does not exist");
+
+  NextCase();
+  Install();
+  World().FailOnPath(sim::Op::kDeleteRegistrySubkey, "HKEY_LOCAL_MACHINE\\" + kUninstallEntry);
+  EXPECT_EQ(Uninstall(), 1);
   ExpectError("Error during uninstall");
-  EXPECT_FALSE(World().Exists(kWords));
-  EXPECT_FALSE(World().Exists(kGroup));
-  EXPECT_FALSE(HasConduit(kCreator));
-  EXPECT_EQ(SharedCount(kSystemFile), 0u);
-  EXPECT_STREQ(UninstallCaption.c_str(), "");
-  // What is left to do: the entry, and the folders the script itself still fills.
-  EXPECT_EQ(FileText(kScript),
-            "Application: Dictionary 1.5 for PalmOS\r\n"
-            "CreateFolder: C:\\Program Files\\Example\r\n"
-            "CreateFolder: C:\\Program Files\\Example\\Dictionary\r\n");
+  EXPECT_TRUE(Registry().HasKey(kLocalMachine, kUninstallEntry));
 }
 
 // ---- the mend: a stopped run can be finished ---------------------------------------------

@@ -511,6 +511,50 @@ TEST_F(WizardTest, BrowseReplacesTheFolderOrLeavesIt) {
   EXPECT_TRUE(World().Exists("C:\\Tools\\Memo\\memo.txt"));
 }
 
+// A folder that cannot take the installation is refused on Next, with the reason, and the
+// page stays until one that can is typed; nothing was written before.
+TEST_F(WizardTest, TheDestinationPageStaysUntilTheFolderCanTakeTheInstallation) {
+  StartUp(Entries(ProjectFile("Memo", {"", kHandheld, kApplicationFile, "", ""})), kTwoUsers);
+  World().AddDirectory("C:\\Other\\Product");
+  World().AddFile("C:\\Other\\Product\\install.log", {'A', 'p', 'p', 'l', 'i', 'c', 'a', 't', 'i',
+                                                      'o', 'n', ':', ' ', 'X', '\r', '\n'});
+  EXPECT_EQ(
+      Run({Press(IDC_NEXT), Type(IDC_DESTINATION, "Tools\\Memo"), Press(IDC_NEXT),
+           Answer(platform::kIdOk), Type(IDC_DESTINATION, "C:\\Tools\\Memo "), Press(IDC_NEXT),
+           Answer(platform::kIdOk), Type(IDC_DESTINATION, "Q:\\Memo"), Press(IDC_NEXT),
+           Answer(platform::kIdOk), Type(IDC_DESTINATION, "C:\\Other\\Product"), Press(IDC_NEXT),
+           Answer(platform::kIdOk), Type(IDC_DESTINATION, "C:\\Tools\\Memo"), Press(IDC_NEXT),
+           Press(IDC_NEXT), Press(IDC_NEXT)}),
+      1);
+  EXPECT_EQ(MessageBoxTexts(), (Lines{IDS_DESTINATION_UNUSABLE_TEXT, IDS_DESTINATION_UNUSABLE_TEXT,
+                                      IDS_DESTINATION_UNUSABLE_TEXT, IDS_DESTINATION_TAKEN_TEXT}));
+  for (const sim::MessageBoxRecord& box : World().messageBoxes) {
+    EXPECT_EQ(box.style, platform::kMbOk | platform::kMbIconStop);
+  }
+  // What the person saw before each action on a page (answers to message boxes aside).
+  for (size_t action : {1u, 3u, 5u, 7u, 9u}) EXPECT_EQ(Before(action).dialogId, IDD_DESTINATION);
+  EXPECT_EQ(Before(11).dialogId, IDD_USERS);
+  EXPECT_STREQ(gEngine.MainDestination.c_str(), "C:\\Tools\\Memo");
+  EXPECT_TRUE(World().Exists("C:\\Tools\\Memo\\memo.txt"));
+  EXPECT_EQ(FileText("C:\\Other\\Product\\install.log"), "Application: X\r\n");
+}
+
+// Without a Destination page the Completing page asks the same before anything is written:
+// the default folder holding another product's installation ends the wizard untouched.
+TEST_F(WizardTest, TheCompletingPageWritesNothingIntoAnotherProductsFolder) {
+  StartUp(Entries(ProjectFile("Memo", {"", kHandheld, "", "", ""})));
+  const std::string script = kDefaultFolder + "\\install.log";
+  World().AddDirectory(kDefaultFolder);
+  World().AddFile(
+      script, {'A', 'p', 'p', 'l', 'i', 'c', 'a', 't', 'i', 'o', 'n', ':', ' ', 'X', '\r', '\n'});
+  EXPECT_EQ(Run({Press(IDC_NEXT), Answer(platform::kIdOk)}), 0);
+  EXPECT_EQ(MessageBoxTexts(), (Lines{IDS_DESTINATION_TAKEN_TEXT}));
+  EXPECT_EQ(Shown(), (std::vector<uint32_t>{IDD_WELCOME, IDD_COMPLETING}));
+  EXPECT_TRUE(gEngine.InstallationCancelled);
+  EXPECT_FALSE(StagedFor("AnnS"));
+  EXPECT_EQ(FileText(script), "Application: X\r\n");
+}
+
 // ---- Exit ----
 
 struct ExitCase {
