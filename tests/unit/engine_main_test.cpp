@@ -193,6 +193,7 @@ struct StartUpFailure {
   int exitCode;
   Lines messages;
   bool comStillInitialised;
+  bool writesNothing = false;  // ends before the Application files are laid out
 };
 
 TEST_F(EngineMainTest, EachStartUpFailureShowsItsMessageAndEndsWithItsCode) {
@@ -205,12 +206,18 @@ TEST_F(EngineMainTest, EachStartUpFailureShowsItsMessageAndEndsWithItsCode) {
        kExitStartUpFailed,
        {EngineBox(IDS_DATA_MISSING_TEXT)},
        false},
-      {"project missing", kExitStartUpFailed, {EngineBox(IDS_DATA_MISSING_TEXT)}, false},
-      {"no Palm Desktop", kExitStartUpFailed, {EngineBox(IDS_NO_PALM_DESKTOP_TEXT)}, false},
+      {"project missing", kExitStartUpFailed, {EngineBox(IDS_DATA_MISSING_TEXT)}, false, true},
+      {"an Application file outside the engine's folder",
+       kExitStartUpFailed,
+       {EngineBox(IDS_DATA_MISSING_TEXT)},
+       false,
+       true},
+      {"no Palm Desktop", kExitStartUpFailed, {EngineBox(IDS_NO_PALM_DESKTOP_TEXT)}, false, true},
       {"users.dat unreadable",
        kExitStartUpFailed,
        {EngineBox(IDS_NO_COMPATIBLE_DESKTOP_TEXT)},
-       false},
+       false,
+       true},
       {"Application files not laid out", kExitStartUpFailed, {}, false},
       {"class not registered",
        kExitStartUpFailed,
@@ -232,6 +239,10 @@ TEST_F(EngineMainTest, EachStartUpFailureShowsItsMessageAndEndsWithItsCode) {
     if (name == "module name too long") World().modulePath = tooLong;
     if (name == "module name without a folder") World().modulePath = "tarnwick.exe";
     if (name == "project missing") World().Erase(std::string(kExtractionDirectory) + "00000001");
+    if (name == "an Application file outside the engine's folder") {
+      World().AddFile(std::string(kExtractionDirectory) + "00000001",
+                      ProjectText(Memo("", kHandheld, "File0=\"..\\..\\memo.txt\",0,4,0,2,0,\n")));
+    }
     if (name == "users.dat unreadable") World().Erase("C:\\Palm\\users.dat");
     if (name == "Application files not laid out") {
       World().FailOnPath(sim::Op::kCopyFile, std::string(kExtractionDirectory) + "memo.txt");
@@ -239,8 +250,12 @@ TEST_F(EngineMainTest, EachStartUpFailureShowsItsMessageAndEndsWithItsCode) {
     if (name == "class not registered") FailNext(sim::Op::kRegisterWindowClass);
     if (name == "window not made") FailNext(sim::Op::kCreateMainWindow);
 
+    const Lines before = MachineState();
     EXPECT_EQ(Run({}), failure.exitCode);
     EXPECT_EQ(MessageBoxLines(), failure.messages);
+    if (failure.writesNothing) {
+      EXPECT_EQ(MachineState(), before);
+    }
     EXPECT_EQ(World().comInitializations, failure.comStillInitialised ? 1 : 0);
     EXPECT_TRUE(World().dialogs.shown.empty());
     EXPECT_TRUE(World().dialogs.shellOpens.empty());
