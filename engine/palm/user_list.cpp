@@ -4,6 +4,7 @@
 
 #include "engine/base/registry_values.h"
 #include "engine/palm/palm_desktop.h"
+#include "engine/project/file_names.h"
 #include "platform/little_endian.h"
 #include "platform/platform.h"
 
@@ -179,20 +180,10 @@ void ReleaseUserList(UserList* list) {
 }
 
 bool IsUsableUser(const HotSyncUser& user) {
-  const char* directory = user.directory;
-  size_t length = 0;
-  while (length < sizeof user.directory && directory[length] != '\0') ++length;
-  if (length == 0 || length == sizeof user.directory) return false;  // empty, or unterminated
-  for (size_t i = 0; i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(directory[i]);
-    // Separators and the drive colon would leave the Palm Desktop directory; the rest can
-    // name no folder at all.
-    if (c < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
-  }
-  // Windows drops trailing dots and blanks from a folder name: "." and ".." leave the
-  // directory, "Jo." would be Jo's folder.
-  char last = directory[length - 1];
-  return last != '.' && last != ' ';
+  // Unterminated, the field holds a cut name; terminated, it must name one folder right in
+  // the Palm Desktop directory: no separator, drive, "..", device or trailing dot or blank.
+  return std::memchr(user.directory, '\0', sizeof user.directory) != nullptr &&
+         IsPlainName(user.directory);
 }
 
 const char* GetHotSyncPath() {

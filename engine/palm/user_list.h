@@ -54,8 +54,9 @@ PalmStatus ReadUserList(UserList* list);
 void ReleaseUserList(UserList* list);
 
 // Whether files may be staged for the user: the directory names one folder directly in the
-// Palm Desktop directory (terminated within its field, not empty, not "." or "..", no path
-// separator or drive colon, nothing Windows would alter or refuse in a folder name).
+// Palm Desktop directory (terminated within its field, and a plain name: not empty, no path
+// separator or drive colon, no device such as NUL or COM1.txt, nothing Windows would alter
+// or refuse in a folder name).
 bool IsUsableUser(const HotSyncUser& user);
 
 // The "HotSyncPath" value (the HotSync Manager program), or nullptr when it cannot be read.

@@ -226,6 +226,8 @@ TEST_F(StagingTest, RefusalsLeaveNothingBehind) {
   };
   const Case cases[] = {
       {"unusable user", "C:\\Palm", "", "planner.prc", kPalmBadArguments},
+      {"a user folder named after a device", "C:\\Palm", "Com1.x", "planner.prc",
+       kPalmBadArguments},
       {"Install folder too long", "C:\\" + std::string(250, 'P'), "AnnS", "a", kPalmNotStaged},
       {"staged file too long", longPalm, "AnnS", std::string(10, 'n'), kPalmNotStaged},
   };

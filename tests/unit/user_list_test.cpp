@@ -404,18 +404,52 @@ TEST_F(UserListTest, ALargeCountKeepsItsSizeWithTheRestZero) {
 }
 
 // Only a directory that names one folder right in the Palm Desktop directory, as Windows
-// would keep it, is staged to: the user keeps identifier and name either way.
+// would keep it, is staged to: the user keeps identifier and name either way. A device name
+// (NUL, COM1, ...) names no folder at all: staging into it can only fail.
 TEST_F(UserListTest, SelectsOnlyUsersWithAUsableDirectory) {
   struct Case {
     std::string directory;
     bool usable;
   };
   const Case cases[] = {
-      {"", false},     {".", false},      {"..", false},   {"a\\b", false}, {"\\Ann", false},
-      {"a/b", false},  {"C:", false},     {"a:b", false},  {"a*", false},   {"a?", false},
-      {"a|b", false},  {"a\"b", false},   {"a<b>", false}, {"a\tb", false}, {"\x1f", false},
-      {"Ann.", false}, {"Ann ", false},   {"A.n", true},   {"A n", true},   {"Jos\xe9", true},
-      {"_-~!", true},  {"Abcdefg", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"a\\b", false},
+      {"\\Ann", false},
+      {"a/b", false},
+      {"C:", false},
+      {"a:b", false},
+      {"a*", false},
+      {"a?", false},
+      {"a|b", false},
+      {"a\"b", false},
+      {"a<b>", false},
+      {"a\tb", false},
+      {"\x1f", false},
+      {"Ann.", false},
+      {"Ann ", false},
+      {"A.n", true},
+      {"A n", true},
+      {"Jos\xe9", true},
+      {"_-~!", true},
+      {"Abcdefg", true},
+      // Devices, which Windows finds in every folder: in any case, with an extension too.
+      {"NUL", false},
+      {"con", false},
+      {"Prn", false},
+      {"aux.dat", false},
+      {"COM1", false},
+      {"lpt9", false},
+      {"nul.txt", false},
+      {"NUL .x", false},
+      {"CONIN$", false},
+      {"com\xb2", false},
+      {"CONx", true},
+      {"LPT", true},
+      {"Nully", true},
+      {"COMA", true},
+      {"nul_1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.directory + "\"");
