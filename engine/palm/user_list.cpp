@@ -60,6 +60,16 @@ PalmStatus OpenCoreKey(OpenKey* desktop, OpenKey* core) {
   return kPalmOk;
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A drive and its root ("C:\..."), or a share ("\\server\..."): a path that does not depend on
+// the installer's current drive and folder.
+bool IsAbsolutePath(const char* path) {
+  char drive = static_cast<char>(path[0] | 0x20);
+  if (drive >= 'a' && drive <= 'z' && path[1] == ':') return IsSeparator(path[2]);
+  return IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] != '\0' && !IsSeparator(path[2]);
+}
+
 // The length bytes of users.dat are signed; a negative one has no meaning.
 int32_t LengthAt(const uint8_t* data, uint32_t at) { return static_cast<int8_t>(data[at]); }
 
@@ -131,12 +141,19 @@ void ReadRecords(const uint8_t* data, uint32_t size, HotSyncUser* users, uint16_
 
 }  // namespace
 
+PalmStatus ReadPalmDesktopDirectory(OpenKey* desktop, PathBuffer* path) {
+  OpenKey core;
+  if (PalmStatus status = OpenCoreKey(desktop, &core); status != kPalmOk) return status;
+  if (!ReadPathValue(core.get(), kPathValue, path)) return kPalmNoDesktopPath;
+  return IsAbsolutePath(path->c_str()) ? kPalmOk : kPalmNoDesktopKey;
+}
+
 PalmStatus ReadUserList(UserList* list) {
   OpenKey desktop;
-  OpenKey core;
-  if (PalmStatus status = OpenCoreKey(&desktop, &core); status != kPalmOk) return status;
   PathBuffer path;
-  if (!ReadPathValue(core.get(), kPathValue, &path)) return kPalmNoDesktopPath;
+  if (PalmStatus status = ReadPalmDesktopDirectory(&desktop, &path); status != kPalmOk) {
+    return status;
+  }
   // The value as it stands, a trailing '\' or not. A path that would be cut names another
   // file, so it is not opened at all.
   if (!path.AppendChar('\\') || !path.Append(kUsersFileName)) return kPalmUsersNotOpened;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/base/registry_values.h"
 #include "platform/fixed_string.h"
 
 namespace engine {
@@ -45,6 +46,13 @@ struct UserList {
 // The engine's HotSync users: read once at start-up when there are handheld files to stage;
 // the Users page sets their selected flags, the staging walk reads them.
 extern UserList gUserList;
+
+// Opens the Palm Desktop key into *desktop and reads the Palm Desktop directory, its Core
+// "Path" value, into *path: kPalmOk; kPalmNoDesktopPath when Core or Path cannot be read; or
+// kPalmNoDesktopKey when the key is missing, and also when Path is empty or not absolute (no
+// drive and root, no share): taken as it stands, it would be found from the installer's
+// current folder, so it counts as no Palm Desktop.
+PalmStatus ReadPalmDesktopDirectory(OpenKey* desktop, PathBuffer* path);
 
 // Finds Palm Desktop through the registry and reads its users.dat. On kPalmOk *list holds
 // the new list (every usable user selected); it is the caller's from then on. On any other

@@ -14,12 +14,14 @@
 #include "engine/base/engine_ui.h"
 #include "engine/base/install_state.h"
 #include "engine/base/messages.h"
+#include "engine/palm/palm_desktop.h"
 #include "engine/palm/user_list.h"
 #include "engine/uninstall/uninstaller.h"
 #include "engine/wizard/dialog_templates.h"
 #include "engine/wizard/wizard_state.h"
 #include "platform/sim/world.h"
 #include "tests/unit/support/installation_scene.h"
+#include "tests/unit/support/palm_desktop_fixture.h"
 
 namespace {
 
@@ -213,6 +215,11 @@ TEST_F(EngineMainTest, EachStartUpFailureShowsItsMessageAndEndsWithItsCode) {
        false,
        true},
       {"no Palm Desktop", kExitStartUpFailed, {EngineBox(IDS_NO_PALM_DESKTOP_TEXT)}, false, true},
+      {"a relative Palm Desktop directory",
+       kExitStartUpFailed,
+       {EngineBox(IDS_NO_PALM_DESKTOP_TEXT)},
+       false,
+       true},
       {"users.dat unreadable",
        kExitStartUpFailed,
        {EngineBox(IDS_NO_COMPATIBLE_DESKTOP_TEXT)},
@@ -244,6 +251,11 @@ TEST_F(EngineMainTest, EachStartUpFailureShowsItsMessageAndEndsWithItsCode) {
                       ProjectText(Memo("", kHandheld, "File0=\"..\\..\\memo.txt\",0,4,0,2,0,\n")));
     }
     if (name == "users.dat unreadable") World().Erase("C:\\Palm\\users.dat");
+    if (name == "a relative Palm Desktop directory") {
+      World().registry.SetString(kPalmDesktopRoot, PalmCoreKey(), kPathValue, "Palm");
+      World().AddDirectory("C:\\DOWNLOADS\\Palm");  // where the installer's folder would lead
+      World().AddFile("C:\\DOWNLOADS\\Palm\\users.dat", UsersDatOf({{42, "Ann", "AnnS"}}));
+    }
     if (name == "Application files not laid out") {
       World().FailOnPath(sim::Op::kCopyFile, std::string(kExtractionDirectory) + "memo.txt");
     }

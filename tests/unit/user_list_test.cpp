@@ -230,7 +230,8 @@ TEST(UserListStatusTest, EachFailureGivesItsStatusAndLeavesNothingBehind) {
 
 // users.dat lies in the folder the Path value names, appended as it stands: a Path ending in
 // '\' gives a doubled separator. The value's type is not looked at, and its text ends at its
-// first NUL. A users.dat path that would not fit in 259 characters is not opened.
+// first NUL. A users.dat path that would not fit in 259 characters is not opened, and a Path
+// that is not absolute counts as no Palm Desktop.
 TEST(UserListPathTest, FindsUsersDatWhereThePathValueSays) {
   const std::string longFolder = "C:\\" + Repeat('P', 246);  // 249 characters
   struct Case {
@@ -253,6 +254,20 @@ TEST(UserListPathTest, FindsUsersDatWhereThePathValueSays) {
        longFolder + "\\users.dat", kPalmOk},
       {"users.dat path of 260 characters", platform::kRegSz, BytesOf(longFolder + "Q" + '\0'),
        longFolder + "Q\\users.dat", kPalmUsersNotOpened},
+      {"a share", platform::kRegSz, BytesOf(std::string("\\\\server\\palm\0", 15)),
+       "\\\\server\\palm\\users.dat", kPalmOk},
+      // A Path that depends on the installer's current drive or folder is no Palm Desktop: the
+      // file lies where Windows would find it from the installer's folder, C:\DOWNLOADS.
+      {"an empty Path", platform::kRegSz, BytesOf(std::string("\0", 1)), "C:\\DOWNLOADS\\users.dat",
+       kPalmNoDesktopKey},
+      {"a relative Path", platform::kRegSz, BytesOf(std::string("Pilot\0", 6)),
+       "C:\\DOWNLOADS\\Pilot\\users.dat", kPalmNoDesktopKey},
+      {"a Path climbing out of the current folder", platform::kRegSz,
+       BytesOf(std::string("..\\Pilot\0", 9)), "C:\\Pilot\\users.dat", kPalmNoDesktopKey},
+      {"a Path at the current drive's root", platform::kRegSz, BytesOf(std::string("\\Pilot\0", 7)),
+       "C:\\Pilot\\users.dat", kPalmNoDesktopKey},
+      {"a Path on a drive without its root", platform::kRegSz, BytesOf(std::string("D:Pilot\0", 8)),
+       "D:\\Pilot\\users.dat", kPalmNoDesktopKey},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
