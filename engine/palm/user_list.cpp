@@ -130,13 +130,15 @@ bool SkipToNextRecord(const uint8_t* data, uint32_t size, uint32_t* at) {
   return false;
 }
 
-// Fills the zeroed users from the file's records; the ones after a stop stay zero.
-void ReadRecords(const uint8_t* data, uint32_t size, HotSyncUser* users, uint16_t count) {
+// Fills the zeroed users from the file's records, at most count of them; how many it read.
+uint16_t ReadRecords(const uint8_t* data, uint32_t size, HotSyncUser* users, uint16_t count) {
   uint32_t at = kUsersFirstRecordOffset;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!ReadRecord(data, size, &at, &users[i])) return;
-    if (i + 1 < count && !SkipToNextRecord(data, size, &at)) return;
+  uint16_t read = 0;
+  while (read < count && ReadRecord(data, size, &at, &users[read])) {
+    ++read;
+    if (read < count && !SkipToNextRecord(data, size, &at)) break;
   }
+  return read;
 }
 
 }  // namespace
@@ -173,8 +175,8 @@ PalmStatus ReadUserList(UserList* list) {
   }
   const uint8_t* data = static_cast<const uint8_t*>(contents.get());
 
-  // However large the count, the array stays within 65535 records; a count the file cannot
-  // hold leaves the records after the last one read zero and unselected.
+  // However large the count, the array stays within 65535 records. A count the file cannot
+  // hold lists only the records it does hold: a blank user is no one to stage files for.
   uint16_t count =
       static_cast<uint16_t>(data[kUsersCountOffset] | data[kUsersCountOffset + 1] << 8);
   size_t bytes = sizeof(HotSyncUser) * count;
@@ -183,10 +185,10 @@ PalmStatus ReadUserList(UserList* list) {
     if (users.get() == nullptr) return kPalmNoMemory;
     std::memset(users.get(), 0, bytes);
   }
-  ReadRecords(data, size, static_cast<HotSyncUser*>(users.get()), count);
+  uint16_t read = ReadRecords(data, size, static_cast<HotSyncUser*>(users.get()), count);
 
-  list->users = static_cast<HotSyncUser*>(users.Release());
-  list->count = count;
+  list->users = read != 0 ? static_cast<HotSyncUser*>(users.Release()) : nullptr;
+  list->count = read;
   return kPalmOk;
 }
 

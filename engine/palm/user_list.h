@@ -55,8 +55,10 @@ extern UserList gUserList;
 PalmStatus ReadPalmDesktopDirectory(OpenKey* desktop, PathBuffer* path);
 
 // Finds Palm Desktop through the registry and reads its users.dat. On kPalmOk *list holds
-// the new list (every usable user selected); it is the caller's from then on. On any other
-// status *list is left as it was and nothing stays allocated or open.
+// the new list (every usable user selected); it is the caller's from then on. It holds the
+// records the file holds whole, in file order, and no more: at most the file's count, fewer
+// when the records end or break off before it. On any other status *list is left as it was
+// and nothing stays allocated or open.
 PalmStatus ReadUserList(UserList* list);
 // Frees a list ReadUserList handed over and empties it.
 void ReleaseUserList(UserList* list);

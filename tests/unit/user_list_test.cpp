@@ -31,8 +31,6 @@ void PrintTo(const User& user, std::ostream* out) {
        << user.selected << "}";
 }
 
-const User kZero{0, "", "", 0};
-
 // The user, after checking that both texts end within their fields.
 User Seen(const HotSyncUser& user) {
   EXPECT_NE(std::memchr(user.name, 0, sizeof user.name), nullptr) << "name not terminated";
@@ -47,25 +45,6 @@ std::vector<User> Seen(const UserList& list) {
   std::vector<User> users;
   for (int32_t i = 0; i < list.count; ++i) users.push_back(Seen(list.users[i]));
   return users;
-}
-
-// Every byte of the record's fields is zero (nothing of a record read in part stays).
-bool AllZero(const HotSyncUser& user) {
-  HotSyncUser zero{};
-  return user.id == 0 && user.selected == 0 &&
-         std::memcmp(user.name, zero.name, sizeof zero.name) == 0 &&
-         std::memcmp(user.directory, zero.directory, sizeof zero.directory) == 0;
-}
-
-// The users, and every byte zero in those expected to be kZero (a record read in part would
-// leave some behind).
-void ExpectUsers(const UserList& list, const std::vector<User>& users) {
-  EXPECT_EQ(Seen(list), users);
-  for (size_t i = 0; i < users.size() && i < list.count; ++i) {
-    if (users[i] == kZero) {
-      EXPECT_TRUE(AllZero(list.users[i])) << "user " << i;
-    }
-  }
 }
 
 Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -109,7 +88,8 @@ class UserListTest : public ::testing::Test {
       SCOPED_TRACE(c.what);
       ReleaseUserList(&list);
       ASSERT_EQ(Read(c.file), kPalmOk);
-      ExpectUsers(list, c.users);
+      EXPECT_EQ(Seen(list), c.users);
+      EXPECT_EQ(list.users == nullptr, c.users.empty()) << "an empty list has no array";
       ExpectNothingOpen();
     }
   }
@@ -289,8 +269,8 @@ TEST(UserListPathTest, FindsUsersDatWhereThePathValueSays) {
 }
 
 // The next record starts right after the first marker at or after the end of the previous
-// record's directory name that lies wholly inside the file. A stop is no failure: the count
-// stays the file's, and the records not reached stay zero.
+// record's directory name that lies wholly inside the file. A stop is no failure: the list
+// holds the records read before it, and no blank users for the rest of the file's count.
 TEST_F(UserListTest, FindsEachRecordAfterTheNextMarker) {
   const User ann{1, "Ann", "AnnB", 1};
   const User bob{2, "Bob", "BobC", 1};
@@ -320,13 +300,13 @@ TEST_F(UserListTest, FindsEachRecordAfterTheNextMarker) {
        {ann, bob, {3, "Cy", "Cy", 1}}},
       {"no marker after the first user",
        UsersDat(3).Record(1, "Ann", "AnnB").Filler().Record(2, "Bob", "BobC").bytes(),
-       {ann, kZero, kZero}},
+       {ann}},
       {"a marker beginning in the last three bytes",
        UsersDat(2).Record(1, "Ann", "AnnB").Filler().Raw({0x00, 0x00, 0x01}).bytes(),
-       {ann, kZero}},
+       {ann}},
       {"a marker ending the file",
        UsersDat(2).Record(1, "Ann", "AnnB").Filler().Marker().bytes(),
-       {ann, kZero}},
+       {ann}},
   });
 }
 
@@ -367,7 +347,7 @@ TEST_F(UserListTest, KeepsMalformedRecordsWithinTheirFields) {
            .Marker()
            .Record(2, "Bob", "BobC")
            .bytes(),
-       {kZero, kZero}},
+       {}},
       {"a negative directory length",
        UsersDat(2)
            .Id(1)
@@ -378,7 +358,7 @@ TEST_F(UserListTest, KeepsMalformedRecordsWithinTheirFields) {
            .Marker()
            .Record(2, "Bob", "BobC")
            .bytes(),
-       {kZero, kZero}},
+       {}},
       {"a negative name length far into the file",
        UsersDat(2)
            .Record(1, "Ann", "Ann")
@@ -390,32 +370,28 @@ TEST_F(UserListTest, KeepsMalformedRecordsWithinTheirFields) {
            .Byte(3)
            .Text("Bob")
            .bytes(),
-       {{1, "Ann", "Ann", 1}, kZero}},
+       {{1, "Ann", "Ann", 1}}},
       {"the second record's negative length",
        UsersDat(2).Record(1, "Ann", "Ann").Marker().Id(2).Byte(0xF0).Text("Bob").bytes(),
-       {{1, "Ann", "Ann", 1}, kZero}},
-      {"the name runs past the end", UsersDat(1).Id(1).Byte(10).Text("Ann").bytes(), {kZero}},
-      {"the directory length lies past the end",
-       UsersDat(1).Id(1).Byte(3).Text("Ann").bytes(),
-       {kZero}},
+       {{1, "Ann", "Ann", 1}}},
+      {"the name runs past the end", UsersDat(1).Id(1).Byte(10).Text("Ann").bytes(), {}},
+      {"the directory length lies past the end", UsersDat(1).Id(1).Byte(3).Text("Ann").bytes(), {}},
       {"the directory runs past the end",
        UsersDat(1).Id(1).Byte(3).Text("Ann").Byte(4).Text("Ann").bytes(),
-       {kZero}},
-      {"the identifier runs past the end", UsersDat(1).Raw({1, 2, 3}).bytes(), {kZero}},
-      {"only the identifier", UsersDat(1).Id(1).bytes(), {kZero}},
-      {"no record at all", UsersDat(1).bytes(), {kZero}},
-      {"a count the file cannot hold", UsersDat(2).bytes(), {kZero, kZero}},
-      {"only the count", Bytes{3, 0}, {kZero, kZero, kZero}},
+       {}},
+      {"the identifier runs past the end", UsersDat(1).Raw({1, 2, 3}).bytes(), {}},
+      {"only the identifier", UsersDat(1).Id(1).bytes(), {}},
+      {"no record at all", UsersDat(1).bytes(), {}},
+      {"a count the file cannot hold", UsersDat(2).bytes(), {}},
+      {"only the count", Bytes{3, 0}, {}},
   });
 }
 
-TEST_F(UserListTest, ALargeCountKeepsItsSizeWithTheRestZero) {
-  ASSERT_EQ(Read(UsersDat(65535).Record(1, "Ann", "Ann").bytes()), kPalmOk);
-  ASSERT_EQ(list.count, 65535);
-  EXPECT_EQ(Seen(list.users[0]), (User{1, "Ann", "Ann", 1}));
-  bool restZero = true;
-  for (int32_t i = 1; i < list.count; ++i) restZero = restZero && AllZero(list.users[i]);
-  EXPECT_TRUE(restZero);
+// A count of 65,535 over two records lists two users, not 65,533 blank ones more.
+TEST_F(UserListTest, ALargeCountListsOnlyTheRecordsTheFileHolds) {
+  ASSERT_EQ(Read(UsersDat(65535).Record(1, "Ann", "Ann").Marker().Record(2, "Bob", "BobC").bytes()),
+            kPalmOk);
+  EXPECT_EQ(Seen(list), (std::vector<User>{{1, "Ann", "Ann", 1}, {2, "Bob", "BobC", 1}}));
 }
 
 // Only a directory that names one folder right in the Palm Desktop directory, as Windows
