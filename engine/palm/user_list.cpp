@@ -205,6 +205,13 @@ bool IsUsableUser(const HotSyncUser& user) {
          IsPlainName(user.directory);
 }
 
+bool HasUsableUser(const UserList& list) {
+  for (int32_t i = 0; i < list.count; ++i) {
+    if (IsUsableUser(list.users[i])) return true;
+  }
+  return false;
+}
+
 const char* GetHotSyncPath() {
   OpenKey desktop;
   OpenKey core;

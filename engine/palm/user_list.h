@@ -68,6 +68,8 @@ void ReleaseUserList(UserList* list);
 // separator or drive colon, no device such as NUL or COM1.txt, nothing Windows would alter
 // or refuse in a folder name).
 bool IsUsableUser(const HotSyncUser& user);
+// Whether any user of the list is usable.
+bool HasUsableUser(const UserList& list);
 
 // The "HotSyncPath" value (the HotSync Manager program), or nullptr when it cannot be read.
 // The text lives in one engine-wide buffer that every call overwrites.

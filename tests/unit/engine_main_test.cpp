@@ -225,6 +225,22 @@ TEST_F(EngineMainTest, EachStartUpFailureShowsItsMessageAndEndsWithItsCode) {
        {EngineBox(IDS_NO_COMPATIBLE_DESKTOP_TEXT)},
        false,
        true},
+      // Handheld files and no user to receive them: ended before anything is written.
+      {"no HotSync users",
+       kExitStartUpFailed,
+       {EngineBox(IDS_NO_COMPATIBLE_DESKTOP_TEXT)},
+       false,
+       true},
+      {"the one user's folder unusable",
+       kExitStartUpFailed,
+       {EngineBox(IDS_NO_COMPATIBLE_DESKTOP_TEXT)},
+       false,
+       true},
+      {"every user's folder unusable",
+       kExitStartUpFailed,
+       {EngineBox(IDS_NO_COMPATIBLE_DESKTOP_TEXT)},
+       false,
+       true},
       {"Application files not laid out", kExitStartUpFailed, {}, false},
       {"class not registered",
        kExitStartUpFailed,
@@ -251,6 +267,11 @@ TEST_F(EngineMainTest, EachStartUpFailureShowsItsMessageAndEndsWithItsCode) {
                       ProjectText(Memo("", kHandheld, "File0=\"..\\..\\memo.txt\",0,4,0,2,0,\n")));
     }
     if (name == "users.dat unreadable") World().Erase("C:\\Palm\\users.dat");
+    if (name == "no HotSync users") WriteUsersDat(UsersDatOf({}));
+    if (name == "the one user's folder unusable") WriteUsersDat(UsersDatOf({{42, "Ann", ".."}}));
+    if (name == "every user's folder unusable") {
+      WriteUsersDat(UsersDatOf({{42, "Ann", "NUL"}, {7, "Bo", "Bo\\K"}}));
+    }
     if (name == "a relative Palm Desktop directory") {
       World().registry.SetString(kPalmDesktopRoot, PalmCoreKey(), kPathValue, "Palm");
       World().AddDirectory("C:\\DOWNLOADS\\Palm");  // where the installer's folder would lead
