@@ -39,7 +39,15 @@ bool EngineStartUp() {
     ShowEngineMessage(IDS_DATA_MISSING, platform::kMbOk);
     return false;
   }
-  if (!ReadUsersWhenNeeded() || !StartUpPass()) return false;
+  if (!ReadUsersWhenNeeded()) return false;
+  // The Application files fail to be laid out when the package lacks an entry the project
+  // names, a file names a folder its section does not have, a copy mode is unknown, or the
+  // extraction folder cannot take them: data the installation needs is missing, so the user
+  // is told so rather than see nothing happen.
+  if (!StartUpPass()) {
+    ShowEngineMessage(IDS_DATA_MISSING, platform::kMbOk);
+    return false;
+  }
   ComposePageTable();
   return true;
 }

@@ -241,7 +241,14 @@ TEST_F(EngineMainTest, EachStartUpFailureShowsItsMessageAndEndsWithItsCode) {
        {EngineBox(IDS_NO_COMPATIBLE_DESKTOP_TEXT)},
        false,
        true},
-      {"Application files not laid out", kExitStartUpFailed, {}, false},
+      {"Application files not laid out",
+       kExitStartUpFailed,
+       {EngineBox(IDS_DATA_MISSING_TEXT)},
+       false},
+      {"an Application file's entry missing",
+       kExitStartUpFailed,
+       {EngineBox(IDS_DATA_MISSING_TEXT)},
+       false},
       {"class not registered",
        kExitStartUpFailed,
        {EngineBox(IDS_DATA_MISSING_TEXT, platform::kMbIconStop)},
@@ -279,6 +286,9 @@ TEST_F(EngineMainTest, EachStartUpFailureShowsItsMessageAndEndsWithItsCode) {
     }
     if (name == "Application files not laid out") {
       World().FailOnPath(sim::Op::kCopyFile, std::string(kExtractionDirectory) + "memo.txt");
+    }
+    if (name == "an Application file's entry missing") {
+      World().Erase(std::string(kExtractionDirectory) + "00000004");
     }
     if (name == "class not registered") FailNext(sim::Op::kRegisterWindowClass);
     if (name == "window not made") FailNext(sim::Op::kCreateMainWindow);
