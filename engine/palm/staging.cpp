@@ -30,12 +30,9 @@ PalmStatus StageHandheldFile(const UserList* list, int32_t userIndex, const char
   if (user == nullptr || source == nullptr || !IsUsableUser(*user)) return kPalmBadArguments;
 
   OpenKey desktop;
-  OpenKey core;
   PathBuffer desktopPath;
-  if (!desktop.Open(kPalmDesktopRoot, kPalmDesktopKey)) return kPalmNoDesktopKey;
-  if (!core.Open(desktop.get(), kCoreSubkey) ||
-      !ReadPathValue(core.get(), kPathValue, &desktopPath)) {
-    return kPalmNoDesktopPath;
+  if (PalmStatus status = ReadPalmDesktopDirectory(&desktop, &desktopPath); status != kPalmOk) {
+    return status;
   }
   OpenKey hotSyncManager;
   if (!hotSyncManager.Open(desktop.get(), kHotSyncManagerSubkey)) return kPalmNoHotSyncManagerKey;

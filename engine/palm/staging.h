@@ -8,7 +8,8 @@ namespace engine {
 
 // Copies source into the Install folder of list->users[userIndex], under destinationName when
 // given (else the source's own name), replacing a waiting file of that name, and writes the
-// user's Install flag. kPalmOk, kPalmNoDesktopKey, kPalmNoDesktopPath, kPalmBadArguments
+// user's Install flag. kPalmOk, kPalmNoDesktopKey (also for an empty or relative Palm Desktop
+// directory, as ReadPalmDesktopDirectory), kPalmNoDesktopPath, kPalmBadArguments
 // (also for a user IsUsableUser refuses: nothing is opened or written then),
 // kPalmNoHotSyncManagerKey, kPalmNotStaged (also when the Install folder or the staged
 // file's path would pass 259 characters: nothing is made or copied then) or

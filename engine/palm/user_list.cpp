@@ -4,6 +4,7 @@
 
 #include "engine/base/registry_values.h"
 #include "engine/palm/palm_desktop.h"
+#include "engine/project/file_names.h"
 #include "platform/little_endian.h"
 #include "platform/platform.h"
 
@@ -57,6 +58,16 @@ PalmStatus OpenCoreKey(OpenKey* desktop, OpenKey* core) {
   if (!desktop->Open(kPalmDesktopRoot, kPalmDesktopKey)) return kPalmNoDesktopKey;
   if (!core->Open(desktop->get(), kCoreSubkey)) return kPalmNoDesktopPath;
   return kPalmOk;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A drive and its root ("C:\..."), or a share ("\\server\..."): a path that does not depend on
+// the installer's current drive and folder.
+bool IsAbsolutePath(const char* path) {
+  char drive = static_cast<char>(path[0] | 0x20);
+  if (drive >= 'a' && drive <= 'z' && path[1] == ':') return IsSeparator(path[2]);
+  return IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] != '\0' && !IsSeparator(path[2]);
 }
 
 // The length bytes of users.dat are signed; a negative one has no meaning.
@@ -119,23 +130,32 @@ bool SkipToNextRecord(const uint8_t* data, uint32_t size, uint32_t* at) {
   return false;
 }
 
-// Fills the zeroed users from the file's records; the ones after a stop stay zero.
-void ReadRecords(const uint8_t* data, uint32_t size, HotSyncUser* users, uint16_t count) {
+// Fills the zeroed users from the file's records, at most count of them; how many it read.
+uint16_t ReadRecords(const uint8_t* data, uint32_t size, HotSyncUser* users, uint16_t count) {
   uint32_t at = kUsersFirstRecordOffset;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!ReadRecord(data, size, &at, &users[i])) return;
-    if (i + 1 < count && !SkipToNextRecord(data, size, &at)) return;
+  uint16_t read = 0;
+  while (read < count && ReadRecord(data, size, &at, &users[read])) {
+    ++read;
+    if (read < count && !SkipToNextRecord(data, size, &at)) break;
   }
+  return read;
 }
 
 }  // namespace
 
+PalmStatus ReadPalmDesktopDirectory(OpenKey* desktop, PathBuffer* path) {
+  OpenKey core;
+  if (PalmStatus status = OpenCoreKey(desktop, &core); status != kPalmOk) return status;
+  if (!ReadPathValue(core.get(), kPathValue, path)) return kPalmNoDesktopPath;
+  return IsAbsolutePath(path->c_str()) ? kPalmOk : kPalmNoDesktopKey;
+}
+
 PalmStatus ReadUserList(UserList* list) {
   OpenKey desktop;
-  OpenKey core;
-  if (PalmStatus status = OpenCoreKey(&desktop, &core); status != kPalmOk) return status;
   PathBuffer path;
-  if (!ReadPathValue(core.get(), kPathValue, &path)) return kPalmNoDesktopPath;
+  if (PalmStatus status = ReadPalmDesktopDirectory(&desktop, &path); status != kPalmOk) {
+    return status;
+  }
   // The value as it stands, a trailing '\' or not. A path that would be cut names another
   // file, so it is not opened at all.
   if (!path.AppendChar('\\') || !path.Append(kUsersFileName)) return kPalmUsersNotOpened;
@@ -155,8 +175,8 @@ PalmStatus ReadUserList(UserList* list) {
   }
   const uint8_t* data = static_cast<const uint8_t*>(contents.get());
 
-  // However large the count, the array stays within 65535 records; a count the file cannot
-  // hold leaves the records after the last one read zero and unselected.
+  // However large the count, the array stays within 65535 records. A count the file cannot
+  // hold lists only the records it does hold: a blank user is no one to stage files for.
   uint16_t count =
       static_cast<uint16_t>(data[kUsersCountOffset] | data[kUsersCountOffset + 1] << 8);
   size_t bytes = sizeof(HotSyncUser) * count;
@@ -165,10 +185,10 @@ PalmStatus ReadUserList(UserList* list) {
     if (users.get() == nullptr) return kPalmNoMemory;
     std::memset(users.get(), 0, bytes);
   }
-  ReadRecords(data, size, static_cast<HotSyncUser*>(users.get()), count);
+  uint16_t read = ReadRecords(data, size, static_cast<HotSyncUser*>(users.get()), count);
 
-  list->users = static_cast<HotSyncUser*>(users.Release());
-  list->count = count;
+  list->users = read != 0 ? static_cast<HotSyncUser*>(users.Release()) : nullptr;
+  list->count = read;
   return kPalmOk;
 }
 
@@ -179,20 +199,17 @@ void ReleaseUserList(UserList* list) {
 }
 
 bool IsUsableUser(const HotSyncUser& user) {
-  const char* directory = user.directory;
-  size_t length = 0;
-  while (length < sizeof user.directory && directory[length] != '\0') ++length;
-  if (length == 0 || length == sizeof user.directory) return false;  // empty, or unterminated
-  for (size_t i = 0; i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(directory[i]);
-    // Separators and the drive colon would leave the Palm Desktop directory; the rest can
-    // name no folder at all.
-    if (c < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
+  // Unterminated, the field holds a cut name; terminated, it must name one folder right in
+  // the Palm Desktop directory: no separator, drive, "..", device or trailing dot or blank.
+  return std::memchr(user.directory, '\0', sizeof user.directory) != nullptr &&
+         IsPlainName(user.directory);
+}
+
+bool HasUsableUser(const UserList& list) {
+  for (int32_t i = 0; i < list.count; ++i) {
+    if (IsUsableUser(list.users[i])) return true;
   }
-  // Windows drops trailing dots and blanks from a folder name: "." and ".." leave the
-  // directory, "Jo." would be Jo's folder.
-  char last = directory[length - 1];
-  return last != '.' && last != ' ';
+  return false;
 }
 
 const char* GetHotSyncPath() {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/base/registry_values.h"
 #include "platform/fixed_string.h"
 
 namespace engine {
@@ -46,17 +47,29 @@ struct UserList {
 // the Users page sets their selected flags, the staging walk reads them.
 extern UserList gUserList;
 
+// Opens the Palm Desktop key into *desktop and reads the Palm Desktop directory, its Core
+// "Path" value, into *path: kPalmOk; kPalmNoDesktopPath when Core or Path cannot be read; or
+// kPalmNoDesktopKey when the key is missing, and also when Path is empty or not absolute (no
+// drive and root, no share): taken as it stands, it would be found from the installer's
+// current folder, so it counts as no Palm Desktop.
+PalmStatus ReadPalmDesktopDirectory(OpenKey* desktop, PathBuffer* path);
+
 // Finds Palm Desktop through the registry and reads its users.dat. On kPalmOk *list holds
-// the new list (every usable user selected); it is the caller's from then on. On any other
-// status *list is left as it was and nothing stays allocated or open.
+// the new list (every usable user selected); it is the caller's from then on. It holds the
+// records the file holds whole, in file order, and no more: at most the file's count, fewer
+// when the records end or break off before it. On any other status *list is left as it was
+// and nothing stays allocated or open.
 PalmStatus ReadUserList(UserList* list);
 // Frees a list ReadUserList handed over and empties it.
 void ReleaseUserList(UserList* list);
 
 // Whether files may be staged for the user: the directory names one folder directly in the
-// Palm Desktop directory (terminated within its field, not empty, not "." or "..", no path
-// separator or drive colon, nothing Windows would alter or refuse in a folder name).
+// Palm Desktop directory (terminated within its field, and a plain name: not empty, no path
+// separator or drive colon, no device such as NUL or COM1.txt, nothing Windows would alter
+// or refuse in a folder name).
 bool IsUsableUser(const HotSyncUser& user);
+// Whether any user of the list is usable.
+bool HasUsableUser(const UserList& list);
 
 // The "HotSyncPath" value (the HotSync Manager program), or nullptr when it cannot be read.
 // The text lives in one engine-wide buffer that every call overwrites.

@@ -1,5 +1,6 @@
 #include "engine/project/project_loader.h"
 
+#include "engine/project/file_names.h"
 #include "platform/platform.h"
 
 namespace engine {
@@ -78,6 +79,12 @@ constexpr const char kExpectClosingQuote[] = "a closing double quote";
 constexpr const char kExpectComma[] = "a comma before the next field";
 constexpr const char kExpectSigned[] = "a number (digits, optionally after \"-\")";
 constexpr const char kExpectUnsigned[] = "an unsigned number (digits only)";
+constexpr const char kExpectFileName[] =
+    "a plain file name (no folder, drive or device: no '\\', '/' or ':', no trailing dot or "
+    "blank)";
+constexpr const char kExpectFolderName[] =
+    "a sub-folder name (names joined by single '\\'; no drive, device or \"..\", no '/' or "
+    "':', no trailing dot or blank)";
 
 // One load of a tree: the files on the way down from the root, for the cycle guard, and
 // how many files were read.
@@ -153,20 +160,32 @@ bool NextString(Value* value, FixedString<N>* target) {
   return Separator(value) && String(value, target);
 }
 
+// The name in the value's first field would put its file or folder outside the folder it
+// belongs in: the value fails at the name.
+bool FailName(LoadContext* context, Value* value, const char* expected) {
+  value->cursor = value->text;
+  value->expected = expected;
+  return Fail(context, *value);
+}
+
 bool OutOfMemory(LoadContext* context, const Value& value) {
   return Fail(context, value.path, value.section, value.key.c_str(), value.text, 0,
               "memory for one more list element");
 }
 
-// Launch is read leniently: whatever does not parse only leaves the project without one.
-void ReadLaunch(Project* project, Value* value) {
-  project->Launch.EntryNumber = -1;
+// Launch is read leniently: whatever does not parse only leaves the project without one. But
+// a launch file that is copied is copied under its name, which must then be a plain one.
+bool ReadLaunch(Project* project, Value* value, LoadContext* context) {
+  DesktopFile& launch = project->Launch;
+  launch.EntryNumber = -1;
   Read(value, "Project", "Launch");
-  if (value->text[0] == '\0' || !String(value, &project->Launch.Name)) return;
+  if (value->text[0] == '\0' || !String(value, &launch.Name)) return true;
   const char* c = SkipBlanks(value->cursor);
-  if (*c != ',') return;
+  if (*c != ',') return true;
   c = SkipBlanks(c + 1);
-  ParseSignedNumber(&c, &project->Launch.EntryNumber);
+  ParseSignedNumber(&c, &launch.EntryNumber);
+  if (launch.EntryNumber == -1 || IsPlainName(launch.Name.c_str())) return true;
+  return FailName(context, value, kExpectFileName);
 }
 
 bool ReadComponents(Project* project, Value* value, LoadContext* context) {
@@ -192,6 +211,7 @@ bool ReadHandheldFiles(Project* project, Value* value, LoadContext* context) {
     FixedString<260> name;
     int32_t entryNumber = -1;
     if (!String(value, &name) || !NextSigned(value, &entryNumber)) return Fail(context, *value);
+    if (!IsPlainName(name.c_str())) return FailName(context, value, kExpectFileName);
     if (!AddHandheldFile(project, name.c_str(), entryNumber)) return OutOfMemory(context, *value);
   }
 }
@@ -201,10 +221,13 @@ bool ReadFolders(Project* project, int32_t section, Value* value, LoadContext* c
     Read(value, kFileSectionNames[section], "Folder", n);
     if (value->text[0] == '\0') return true;
     FixedString<260> name;
-    // Only the name counts; the comma must follow, and what follows it is not looked at.
+    // Only the name counts; the comma must follow, and what follows it is not looked at. A
+    // folder may lie deeper than one level below the section's directory ("Docs\Manual":
+    // the installation makes and logs every level), but never outside it.
     if (!String(value, &name)) return Fail(context, *value);
     value->expected = kExpectComma;
     if (*SkipBlanks(value->cursor) != ',') return Fail(context, *value);
+    if (!IsSubFolderPath(name.c_str())) return FailName(context, value, kExpectFolderName);
     if (!AddFolder(project, section, name.c_str())) return OutOfMemory(context, *value);
   }
 }
@@ -228,6 +251,7 @@ bool ReadDesktopFiles(Project* project, int32_t section, Value* value, LoadConte
         !NextSigned(value, &copyMode) || !NextSigned(value, &shortcut)) {
       return Fail(context, *value);
     }
+    if (!IsPlainName(name.c_str())) return FailName(context, value, kExpectFileName);
     int32_t index = AddDesktopFile(project, section, name.c_str(), folderIndex, entryNumber, kind,
                                    copyMode, shortcut);
     if (index < 0) return OutOfMemory(context, *value);
@@ -317,7 +341,7 @@ bool LoadFile(Project* project, const char* path, bool recursive, LoadContext* c
   project->Version.Adopt();
   platform::ReadProfileString("Project", "Company", "", project->Company.buffer(), 80, path);
   project->Company.Adopt();
-  ReadLaunch(project, &value);
+  if (!ReadLaunch(project, &value, context)) return false;
   project->Multicomp =
       static_cast<int32_t>(platform::ReadProfileInt("Project", "Multicomp", 0, path));
 

@@ -1,6 +1,9 @@
 // Reads a project file (and, recursively, its components' sub-project files) into a
 // Project. The loader fails for an invalid file and for nothing else; it shows nothing. What
-// it read before a failure stays in the project, and the caller releases it as usual.
+// it read before a failure stays in the project, and the caller releases it as usual. A file
+// is invalid also when a name the engine writes under would leave its folder: a Palm file, a
+// desktop file or a copied Launch file that is no plain name, or a Folder that is no
+// sub-folder path (see file_names.h).
 #pragma once
 #include <cstdint>
 

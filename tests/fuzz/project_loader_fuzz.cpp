@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/project/component_walks.h"
+#include "engine/project/file_names.h"
 #include "engine/project/project_loader.h"
 #include "platform/sim/world.h"
 #include "tests/fuzz/fault_choice.h"
@@ -23,14 +24,23 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-// Every project of a loaded tree has a Title and only the three kinds of desktop file.
+// Every project of a loaded tree has a Title, only the three kinds of desktop file, and no
+// name that would put a file or folder outside the folder it belongs in.
 void CheckLoaded(const engine::Project& project, int depth) {
   Require(depth <= engine::kMaxProjectDepth);
   Require(!project.Title.empty() && project.Title.size() < 80);
+  Require(project.Launch.EntryNumber == -1 || engine::IsPlainName(project.Launch.Name.c_str()));
+  for (int32_t i = 0; i < project.HandheldFiles.count; ++i) {
+    Require(engine::IsPlainName(project.HandheldFiles.At(i)->Name.c_str()));
+  }
   for (int32_t s = 0; s < engine::kFileSectionCount; ++s) {
     for (int32_t i = 0; i < project.Files[s].count; ++i) {
-      int32_t kind = project.Files[s].At(i)->Kind;
-      Require(kind >= engine::Plain && kind <= engine::SelfRegistering);
+      const engine::DesktopFile* file = project.Files[s].At(i);
+      Require(file->Kind >= engine::Plain && file->Kind <= engine::SelfRegistering);
+      Require(engine::IsPlainName(file->Name.c_str()));
+    }
+    for (int32_t i = 0; i < project.Folders[s].count; ++i) {
+      Require(engine::IsSubFolderPath(project.Folders[s].At(i)->Name.c_str()));
     }
   }
   for (int32_t i = 0; i < project.Components.count; ++i) {

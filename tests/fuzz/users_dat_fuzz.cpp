@@ -1,6 +1,6 @@
 // After the two bytes that choose a fault, the input is users.dat of a Palm Desktop
 // installation. Whatever it holds, the reading succeeds (a file without its two count bytes
-// aside, or a failed call), keeps the file's count, leaves every text terminated within its
+// aside, or a failed call), lists at most the file's count, leaves every text terminated within its
 // field, selects only users with a usable directory, and gives back every key, handle and
 // allocation it took; a failed reading leaves the list empty.
 #include <cstddef>
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t length) {
     Require(list.users == nullptr && list.count == 0);
   } else {
     Require(status == engine::kPalmOk);
-    Require(list.count == (data[0] | data[1] << 8));
+    Require(list.count <= (data[0] | data[1] << 8));
     Require((list.users == nullptr) == (list.count == 0));
     for (int32_t i = 0; i < list.count; ++i) CheckUser(list.users[i]);
   }

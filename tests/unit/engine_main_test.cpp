@@ -14,12 +14,14 @@
 #include "engine/base/engine_ui.h"
 #include "engine/base/install_state.h"
 #include "engine/base/messages.h"
+#include "engine/palm/palm_desktop.h"
 #include "engine/palm/user_list.h"
 #include "engine/uninstall/uninstaller.h"
 #include "engine/wizard/dialog_templates.h"
 #include "engine/wizard/wizard_state.h"
 #include "platform/sim/world.h"
 #include "tests/unit/support/installation_scene.h"
+#include "tests/unit/support/palm_desktop_fixture.h"
 
 namespace {
 
@@ -193,6 +195,7 @@ struct StartUpFailure {
   int exitCode;
   Lines messages;
   bool comStillInitialised;
+  bool writesNothing = false;  // ends before the Application files are laid out
 };
 
 TEST_F(EngineMainTest, EachStartUpFailureShowsItsMessageAndEndsWithItsCode) {
@@ -205,13 +208,47 @@ TEST_F(EngineMainTest, EachStartUpFailureShowsItsMessageAndEndsWithItsCode) {
        kExitStartUpFailed,
        {EngineBox(IDS_DATA_MISSING_TEXT)},
        false},
-      {"project missing", kExitStartUpFailed, {EngineBox(IDS_DATA_MISSING_TEXT)}, false},
-      {"no Palm Desktop", kExitStartUpFailed, {EngineBox(IDS_NO_PALM_DESKTOP_TEXT)}, false},
+      {"project missing", kExitStartUpFailed, {EngineBox(IDS_DATA_MISSING_TEXT)}, false, true},
+      {"an Application file outside the engine's folder",
+       kExitStartUpFailed,
+       {EngineBox(IDS_DATA_MISSING_TEXT)},
+       false,
+       true},
+      {"no Palm Desktop", kExitStartUpFailed, {EngineBox(IDS_NO_PALM_DESKTOP_TEXT)}, false, true},
+      {"a relative Palm Desktop directory",
+       kExitStartUpFailed,
+       {EngineBox(IDS_NO_PALM_DESKTOP_TEXT)},
+       false,
+       true},
       {"users.dat unreadable",
        kExitStartUpFailed,
        {EngineBox(IDS_NO_COMPATIBLE_DESKTOP_TEXT)},
+       false,
+       true},
+      // Handheld files and no user to receive them: ended before anything is written.
+      {"no HotSync users",
+       kExitStartUpFailed,
+       {EngineBox(IDS_NO_COMPATIBLE_DESKTOP_TEXT)},
+       false,
+       true},
+      {"the one user's folder unusable",
+       kExitStartUpFailed,
+       {EngineBox(IDS_NO_COMPATIBLE_DESKTOP_TEXT)},
+       false,
+       true},
+      {"every user's folder unusable",
+       kExitStartUpFailed,
+       {EngineBox(IDS_NO_COMPATIBLE_DESKTOP_TEXT)},
+       false,
+       true},
+      {"Application files not laid out",
+       kExitStartUpFailed,
+       {EngineBox(IDS_DATA_MISSING_TEXT)},
        false},
-      {"Application files not laid out", kExitStartUpFailed, {}, false},
+      {"an Application file's entry missing",
+       kExitStartUpFailed,
+       {EngineBox(IDS_DATA_MISSING_TEXT)},
+       false},
       {"class not registered",
        kExitStartUpFailed,
        {EngineBox(IDS_DATA_MISSING_TEXT, platform::kMbIconStop)},
@@ -232,15 +269,36 @@ TEST_F(EngineMainTest, EachStartUpFailureShowsItsMessageAndEndsWithItsCode) {
     if (name == "module name too long") World().modulePath = tooLong;
     if (name == "module name without a folder") World().modulePath = "tarnwick.exe";
     if (name == "project missing") World().Erase(std::string(kExtractionDirectory) + "00000001");
+    if (name == "an Application file outside the engine's folder") {
+      World().AddFile(std::string(kExtractionDirectory) + "00000001",
+                      ProjectText(Memo("", kHandheld, "File0=\"..\\..\\memo.txt\",0,4,0,2,0,\n")));
+    }
     if (name == "users.dat unreadable") World().Erase("C:\\Palm\\users.dat");
+    if (name == "no HotSync users") WriteUsersDat(UsersDatOf({}));
+    if (name == "the one user's folder unusable") WriteUsersDat(UsersDatOf({{42, "Ann", ".."}}));
+    if (name == "every user's folder unusable") {
+      WriteUsersDat(UsersDatOf({{42, "Ann", "NUL"}, {7, "Bo", "Bo\\K"}}));
+    }
+    if (name == "a relative Palm Desktop directory") {
+      World().registry.SetString(kPalmDesktopRoot, PalmCoreKey(), kPathValue, "Palm");
+      World().AddDirectory("C:\\DOWNLOADS\\Palm");  // where the installer's folder would lead
+      World().AddFile("C:\\DOWNLOADS\\Palm\\users.dat", UsersDatOf({{42, "Ann", "AnnS"}}));
+    }
     if (name == "Application files not laid out") {
       World().FailOnPath(sim::Op::kCopyFile, std::string(kExtractionDirectory) + "memo.txt");
+    }
+    if (name == "an Application file's entry missing") {
+      World().Erase(std::string(kExtractionDirectory) + "00000004");
     }
     if (name == "class not registered") FailNext(sim::Op::kRegisterWindowClass);
     if (name == "window not made") FailNext(sim::Op::kCreateMainWindow);
 
+    const Lines before = MachineState();
     EXPECT_EQ(Run({}), failure.exitCode);
     EXPECT_EQ(MessageBoxLines(), failure.messages);
+    if (failure.writesNothing) {
+      EXPECT_EQ(MachineState(), before);
+    }
     EXPECT_EQ(World().comInitializations, failure.comStillInitialised ? 1 : 0);
     EXPECT_TRUE(World().dialogs.shown.empty());
     EXPECT_TRUE(World().dialogs.shellOpens.empty());

@@ -370,6 +370,145 @@ TEST_F(ProjectLoaderTest, ValueSyntax) {
   }
 }
 
+// Every name the engine writes a file under is joined to a folder it chose; Windows would read
+// a separator, a drive, "..", a device, or a trailing dot or blank that it drops as another
+// place. Such a name fails the load at its value, and nothing is appended for it.
+TEST_F(ProjectLoaderTest, FileNamesThatWouldLeaveTheirFolderFailTheLoad) {
+  struct Name {
+    std::string text;
+    bool plain;
+  };
+  const Name names[] = {
+      {"planner.prc", true},
+      {"Read Me.txt", true},
+      {".hidden", true},
+      {"Jos\xe9.pdb", true},
+      {"con1.txt", true},  // no device: CON1, COM10 and LPT are names like any other
+      {"COM10", true},
+      {"lpt.txt", true},
+      {"nul_x.txt", true},
+      {Repeat('n', 300), true},  // cut to 259 characters, still a plain name
+      {"", false},
+      {"..\\..\\..\\evilpalm.prc", false},
+      {"apps\\planner.prc", false},
+      {"\\planner.prc", false},
+      {"apps/planner.prc", false},
+      {"C:planner.prc", false},
+      {"C:\\Windows\\win.ini", false},
+      {"\\\\server\\share\\x.prc", false},
+      {"..", false},
+      {".", false},
+      {"...", false},
+      {". .", false},
+      {"planner.prc.", false},
+      {"planner.prc ", false},
+      {"a*b.prc", false},
+      {"a?.prc", false},
+      {"a|b", false},
+      {"a<b>", false},
+      {"tab\tname", false},
+      {"NUL", false},
+      {"con", false},
+      {"Aux.txt", false},
+      {"prn.tar.gz", false},
+      {"nul .txt", false},
+      {"COM1", false},
+      {"lpt9.log", false},
+      {"COM0", false},
+      {"com\xb9", false},  // COM with a superscript one
+      {"CONIN$", false},
+      {"conout$.txt", false},
+      {Repeat('n', 258) + ".x", false},  // cut to 259 characters, it ends in a dot
+  };
+  // Where a file name stands, and how many files its list holds after the load.
+  struct Place {
+    const char* section;
+    const char* key;
+    std::string (*tail)(const std::string& name);
+    int32_t (*count)(const Project& p);
+  };
+  const Place places[] = {
+      {"Palm", "File1", [](const std::string& n) { return "[Palm]\nFile1=\"" + n + "\",2\n"; },
+       [](const Project& p) { return p.HandheldFiles.count; }},
+      {"Application", "File0",
+       [](const std::string& n) {
+         return "[Application]\nFolder0=\"\",\nFile0=\"" + n + "\",0,2,0,2,1,\n";
+       },
+       [](const Project& p) { return p.Files[Application].count; }},
+      {"System", "File0",
+       [](const std::string& n) { return "[System]\nFile0=\"" + n + "\",0,2,2,2,0,1,\n"; },
+       [](const Project& p) { return p.Files[System].count; }},
+      {"Conduit", "File0",
+       [](const std::string& n) {
+         return "[Conduit]\nFile0=\"" + n +
+                "\",0,2,1,2,0,\"\",1,\"\",\"\",\"\",0,\"\",\"n\",1,\"\",\n";
+       },
+       [](const Project& p) { return p.Files[Conduit].count; }},
+      {"Project", "Launch", [](const std::string& n) { return "Launch=\"" + n + "\",6\n"; },
+       nullptr},  // nothing to append
+  };
+  for (const Place& place : places) {
+    for (const Name& name : names) {
+      SCOPED_TRACE(std::string(place.section) + " " + place.key + " \"" + name.text + "\"");
+      ReleaseProject(&project);
+      InitProject(&project);
+      EXPECT_EQ(Load("[Project]\nTitle=T\n" + place.tail(name.text)), name.plain);
+      if (place.count != nullptr) {
+        EXPECT_EQ(place.count(project), name.plain ? 1 : 0);
+      }
+      if (name.plain) continue;
+      EXPECT_STREQ(fault.section.c_str(), place.section);
+      EXPECT_STREQ(fault.key.c_str(), place.key);
+      EXPECT_EQ(fault.offset, 0u) << "the fault points at the name";
+      EXPECT_NE(std::strstr(fault.expected, "plain file name"), nullptr) << fault.expected;
+    }
+  }
+
+  // A launch file that is not copied has no name that matters.
+  EXPECT_TRUE(Load("[Project]\nTitle=T\nLaunch=\"..\\\\x.txt\",-1\n"));
+}
+
+// A Folder names a folder below the section's directory, at any depth, and never one beside or
+// above it.
+TEST_F(ProjectLoaderTest, FoldersThatWouldLeaveTheSectionsDirectoryFailTheLoad) {
+  struct Case {
+    std::string path;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"Docs", true},
+      {"Docs\\Manual\\en", true},
+      {"Read Me", true},
+      {"v1.2", true},
+      {"..", false},
+      {"Docs\\..\\..\\..", false},
+      {"\\Windows", false},
+      {"C:\\Windows", false},
+      {"C:Docs", false},
+      {"\\\\server\\share", false},
+      {"Docs\\", false},
+      {"Docs\\\\Manual", false},
+      {"Docs/Manual", false},
+      {"Docs.", false},
+      {"Docs \\Manual", false},
+      {"Docs\\.", false},
+      {"NUL", false},
+      {"Docs\\com1.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.path + "\"");
+    ReleaseProject(&project);
+    InitProject(&project);
+    EXPECT_EQ(Load("[Project]\nTitle=T\n[Application]\nFolder0=\"" + c.path + "\",\n"), c.valid);
+    EXPECT_EQ(project.Folders[Application].count, c.valid ? 1 : 0);
+    if (!c.valid) {
+      EXPECT_STREQ(fault.key.c_str(), "Folder0");
+      EXPECT_NE(std::strstr(fault.expected, "sub-folder"), nullptr) << fault.expected;
+    }
+  }
+}
+
 TEST_F(ProjectLoaderTest, AFileWithoutTitleFailsBeforeReadingAnything) {
   EXPECT_FALSE(Load("[Project]\nVersion=1\n[Palm]\nFile1=\"a.prc\",2\n"));
   EXPECT_TRUE(project.Version.empty());

@@ -226,6 +226,11 @@ TEST_F(StagingTest, RefusalsLeaveNothingBehind) {
   };
   const Case cases[] = {
       {"unusable user", "C:\\Palm", "", "planner.prc", kPalmBadArguments},
+      {"a user folder named after a device", "C:\\Palm", "Com1.x", "planner.prc",
+       kPalmBadArguments},
+      // Taken as they stand, these would stage below the installer's current drive or folder.
+      {"an empty Palm Desktop directory", "", "AnnS", "planner.prc", kPalmNoDesktopKey},
+      {"a relative Palm Desktop directory", "Palm", "AnnS", "planner.prc", kPalmNoDesktopKey},
       {"Install folder too long", "C:\\" + std::string(250, 'P'), "AnnS", "a", kPalmNotStaged},
       {"staged file too long", longPalm, "AnnS", std::string(10, 'n'), kPalmNotStaged},
   };

@@ -31,8 +31,6 @@ void PrintTo(const User& user, std::ostream* out) {
        << user.selected << "}";
 }
 
-const User kZero{0, "", "", 0};
-
 // The user, after checking that both texts end within their fields.
 User Seen(const HotSyncUser& user) {
   EXPECT_NE(std::memchr(user.name, 0, sizeof user.name), nullptr) << "name not terminated";
@@ -47,25 +45,6 @@ std::vector<User> Seen(const UserList& list) {
   std::vector<User> users;
   for (int32_t i = 0; i < list.count; ++i) users.push_back(Seen(list.users[i]));
   return users;
-}
-
-// Every byte of the record's fields is zero (nothing of a record read in part stays).
-bool AllZero(const HotSyncUser& user) {
-  HotSyncUser zero{};
-  return user.id == 0 && user.selected == 0 &&
-         std::memcmp(user.name, zero.name, sizeof zero.name) == 0 &&
-         std::memcmp(user.directory, zero.directory, sizeof zero.directory) == 0;
-}
-
-// The users, and every byte zero in those expected to be kZero (a record read in part would
-// leave some behind).
-void ExpectUsers(const UserList& list, const std::vector<User>& users) {
-  EXPECT_EQ(Seen(list), users);
-  for (size_t i = 0; i < users.size() && i < list.count; ++i) {
-    if (users[i] == kZero) {
-      EXPECT_TRUE(AllZero(list.users[i])) << "user " << i;
-    }
-  }
 }
 
 Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -109,7 +88,8 @@ class UserListTest : public ::testing::Test {
       SCOPED_TRACE(c.what);
       ReleaseUserList(&list);
       ASSERT_EQ(Read(c.file), kPalmOk);
-      ExpectUsers(list, c.users);
+      EXPECT_EQ(Seen(list), c.users);
+      EXPECT_EQ(list.users == nullptr, c.users.empty()) << "an empty list has no array";
       ExpectNothingOpen();
     }
   }
@@ -230,7 +210,8 @@ TEST(UserListStatusTest, EachFailureGivesItsStatusAndLeavesNothingBehind) {
 
 // users.dat lies in the folder the Path value names, appended as it stands: a Path ending in
 // '\' gives a doubled separator. The value's type is not looked at, and its text ends at its
-// first NUL. A users.dat path that would not fit in 259 characters is not opened.
+// first NUL. A users.dat path that would not fit in 259 characters is not opened, and a Path
+// that is not absolute counts as no Palm Desktop.
 TEST(UserListPathTest, FindsUsersDatWhereThePathValueSays) {
   const std::string longFolder = "C:\\" + Repeat('P', 246);  // 249 characters
   struct Case {
@@ -253,6 +234,20 @@ TEST(UserListPathTest, FindsUsersDatWhereThePathValueSays) {
        longFolder + "\\users.dat", kPalmOk},
       {"users.dat path of 260 characters", platform::kRegSz, BytesOf(longFolder + "Q" + '\0'),
        longFolder + "Q\\users.dat", kPalmUsersNotOpened},
+      {"a share", platform::kRegSz, BytesOf(std::string("\\\\server\\palm\0", 15)),
+       "\\\\server\\palm\\users.dat", kPalmOk},
+      // A Path that depends on the installer's current drive or folder is no Palm Desktop: the
+      // file lies where Windows would find it from the installer's folder, C:\DOWNLOADS.
+      {"an empty Path", platform::kRegSz, BytesOf(std::string("\0", 1)), "C:\\DOWNLOADS\\users.dat",
+       kPalmNoDesktopKey},
+      {"a relative Path", platform::kRegSz, BytesOf(std::string("Pilot\0", 6)),
+       "C:\\DOWNLOADS\\Pilot\\users.dat", kPalmNoDesktopKey},
+      {"a Path climbing out of the current folder", platform::kRegSz,
+       BytesOf(std::string("..\\Pilot\0", 9)), "C:\\Pilot\\users.dat", kPalmNoDesktopKey},
+      {"a Path at the current drive's root", platform::kRegSz, BytesOf(std::string("\\Pilot\0", 7)),
+       "C:\\Pilot\\users.dat", kPalmNoDesktopKey},
+      {"a Path on a drive without its root", platform::kRegSz, BytesOf(std::string("D:Pilot\0", 8)),
+       "D:\\Pilot\\users.dat", kPalmNoDesktopKey},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -274,8 +269,8 @@ TEST(UserListPathTest, FindsUsersDatWhereThePathValueSays) {
 }
 
 // The next record starts right after the first marker at or after the end of the previous
-// record's directory name that lies wholly inside the file. A stop is no failure: the count
-// stays the file's, and the records not reached stay zero.
+// record's directory name that lies wholly inside the file. A stop is no failure: the list
+// holds the records read before it, and no blank users for the rest of the file's count.
 TEST_F(UserListTest, FindsEachRecordAfterTheNextMarker) {
   const User ann{1, "Ann", "AnnB", 1};
   const User bob{2, "Bob", "BobC", 1};
@@ -305,13 +300,13 @@ TEST_F(UserListTest, FindsEachRecordAfterTheNextMarker) {
        {ann, bob, {3, "Cy", "Cy", 1}}},
       {"no marker after the first user",
        UsersDat(3).Record(1, "Ann", "AnnB").Filler().Record(2, "Bob", "BobC").bytes(),
-       {ann, kZero, kZero}},
+       {ann}},
       {"a marker beginning in the last three bytes",
        UsersDat(2).Record(1, "Ann", "AnnB").Filler().Raw({0x00, 0x00, 0x01}).bytes(),
-       {ann, kZero}},
+       {ann}},
       {"a marker ending the file",
        UsersDat(2).Record(1, "Ann", "AnnB").Filler().Marker().bytes(),
-       {ann, kZero}},
+       {ann}},
   });
 }
 
@@ -352,7 +347,7 @@ TEST_F(UserListTest, KeepsMalformedRecordsWithinTheirFields) {
            .Marker()
            .Record(2, "Bob", "BobC")
            .bytes(),
-       {kZero, kZero}},
+       {}},
       {"a negative directory length",
        UsersDat(2)
            .Id(1)
@@ -363,7 +358,7 @@ TEST_F(UserListTest, KeepsMalformedRecordsWithinTheirFields) {
            .Marker()
            .Record(2, "Bob", "BobC")
            .bytes(),
-       {kZero, kZero}},
+       {}},
       {"a negative name length far into the file",
        UsersDat(2)
            .Record(1, "Ann", "Ann")
@@ -375,47 +370,77 @@ TEST_F(UserListTest, KeepsMalformedRecordsWithinTheirFields) {
            .Byte(3)
            .Text("Bob")
            .bytes(),
-       {{1, "Ann", "Ann", 1}, kZero}},
+       {{1, "Ann", "Ann", 1}}},
       {"the second record's negative length",
        UsersDat(2).Record(1, "Ann", "Ann").Marker().Id(2).Byte(0xF0).Text("Bob").bytes(),
-       {{1, "Ann", "Ann", 1}, kZero}},
-      {"the name runs past the end", UsersDat(1).Id(1).Byte(10).Text("Ann").bytes(), {kZero}},
-      {"the directory length lies past the end",
-       UsersDat(1).Id(1).Byte(3).Text("Ann").bytes(),
-       {kZero}},
+       {{1, "Ann", "Ann", 1}}},
+      {"the name runs past the end", UsersDat(1).Id(1).Byte(10).Text("Ann").bytes(), {}},
+      {"the directory length lies past the end", UsersDat(1).Id(1).Byte(3).Text("Ann").bytes(), {}},
       {"the directory runs past the end",
        UsersDat(1).Id(1).Byte(3).Text("Ann").Byte(4).Text("Ann").bytes(),
-       {kZero}},
-      {"the identifier runs past the end", UsersDat(1).Raw({1, 2, 3}).bytes(), {kZero}},
-      {"only the identifier", UsersDat(1).Id(1).bytes(), {kZero}},
-      {"no record at all", UsersDat(1).bytes(), {kZero}},
-      {"a count the file cannot hold", UsersDat(2).bytes(), {kZero, kZero}},
-      {"only the count", Bytes{3, 0}, {kZero, kZero, kZero}},
+       {}},
+      {"the identifier runs past the end", UsersDat(1).Raw({1, 2, 3}).bytes(), {}},
+      {"only the identifier", UsersDat(1).Id(1).bytes(), {}},
+      {"no record at all", UsersDat(1).bytes(), {}},
+      {"a count the file cannot hold", UsersDat(2).bytes(), {}},
+      {"only the count", Bytes{3, 0}, {}},
   });
 }
 
-TEST_F(UserListTest, ALargeCountKeepsItsSizeWithTheRestZero) {
-  ASSERT_EQ(Read(UsersDat(65535).Record(1, "Ann", "Ann").bytes()), kPalmOk);
-  ASSERT_EQ(list.count, 65535);
-  EXPECT_EQ(Seen(list.users[0]), (User{1, "Ann", "Ann", 1}));
-  bool restZero = true;
-  for (int32_t i = 1; i < list.count; ++i) restZero = restZero && AllZero(list.users[i]);
-  EXPECT_TRUE(restZero);
+// A count of 65,535 over two records lists two users, not 65,533 blank ones more.
+TEST_F(UserListTest, ALargeCountListsOnlyTheRecordsTheFileHolds) {
+  ASSERT_EQ(Read(UsersDat(65535).Record(1, "Ann", "Ann").Marker().Record(2, "Bob", "BobC").bytes()),
+            kPalmOk);
+  EXPECT_EQ(Seen(list), (std::vector<User>{{1, "Ann", "Ann", 1}, {2, "Bob", "BobC", 1}}));
 }
 
 // Only a directory that names one folder right in the Palm Desktop directory, as Windows
-// would keep it, is staged to: the user keeps identifier and name either way.
+// would keep it, is staged to: the user keeps identifier and name either way. A device name
+// (NUL, COM1, ...) names no folder at all: staging into it can only fail.
 TEST_F(UserListTest, SelectsOnlyUsersWithAUsableDirectory) {
   struct Case {
     std::string directory;
     bool usable;
   };
   const Case cases[] = {
-      {"", false},     {".", false},      {"..", false},   {"a\\b", false}, {"\\Ann", false},
-      {"a/b", false},  {"C:", false},     {"a:b", false},  {"a*", false},   {"a?", false},
-      {"a|b", false},  {"a\"b", false},   {"a<b>", false}, {"a\tb", false}, {"\x1f", false},
-      {"Ann.", false}, {"Ann ", false},   {"A.n", true},   {"A n", true},   {"Jos\xe9", true},
-      {"_-~!", true},  {"Abcdefg", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"a\\b", false},
+      {"\\Ann", false},
+      {"a/b", false},
+      {"C:", false},
+      {"a:b", false},
+      {"a*", false},
+      {"a?", false},
+      {"a|b", false},
+      {"a\"b", false},
+      {"a<b>", false},
+      {"a\tb", false},
+      {"\x1f", false},
+      {"Ann.", false},
+      {"Ann ", false},
+      {"A.n", true},
+      {"A n", true},
+      {"Jos\xe9", true},
+      {"_-~!", true},
+      {"Abcdefg", true},
+      // Devices, which Windows finds in every folder: in any case, with an extension too.
+      {"NUL", false},
+      {"con", false},
+      {"Prn", false},
+      {"aux.dat", false},
+      {"COM1", false},
+      {"lpt9", false},
+      {"nul.txt", false},
+      {"NUL .x", false},
+      {"CONIN$", false},
+      {"com\xb2", false},
+      {"CONx", true},
+      {"LPT", true},
+      {"Nully", true},
+      {"COMA", true},
+      {"nul_1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.directory + "\"");

@@ -188,15 +188,9 @@ class Checker {
          true);
   }
 
-  void CheckName(const std::string& file, const std::string& where, const char* name) {
-    std::string_view text(name);
-    if (text.find_first_of("\\/:") != std::string_view::npos) {
-      Warn(file, where,
-           "the name has a directory part ('\\', '/' or ':'); it should be a plain name");
-    } else if (text == "." || text == "..") {
-      Warn(file, where, "the name stands for a directory, not a plain name");
-    }
-    if (text.size() >= kLongestName) {
+  // Names that would leave their folder the loader refuses; one it cut it cannot know of.
+  void WarnIfCut(const std::string& file, const std::string& where, const char* name) {
+    if (std::string_view(name).size() >= kLongestName) {
       Warn(file, where,
            "the name reaches 259 characters, the most the engine keeps: it may have been cut");
     }
@@ -220,14 +214,14 @@ class Checker {
   void CheckFile(const engine::Project& project, const std::string& file) {
     if (project.Launch.EntryNumber != -1) {
       std::string where = "[Project] Launch " + Quoted(project.Launch.Name.c_str());
-      CheckName(file, where, project.Launch.Name.c_str());
+      WarnIfCut(file, where, project.Launch.Name.c_str());
       CheckEntry(file, where, project.Launch.EntryNumber);
     }
     for (int32_t i = 0; i < project.HandheldFiles.count; ++i) {
       const engine::HandheldFile* handheld = project.HandheldFiles.At(i);
       std::string where =
           "[Palm] File" + std::to_string(i + 1) + " " + Quoted(handheld->Name.c_str());
-      CheckName(file, where, handheld->Name.c_str());
+      WarnIfCut(file, where, handheld->Name.c_str());
       CheckEntry(file, where, handheld->EntryNumber);
     }
     for (int32_t section = 0; section < engine::kFileSectionCount; ++section) {
@@ -237,13 +231,13 @@ class Checker {
         const engine::FolderEntry* folder = engine::FolderAt(project, section, i);
         std::string where =
             sectionName + "Folder" + std::to_string(i) + " " + Quoted(folder->Name.c_str());
-        CheckName(file, where, folder->Name.c_str());
+        WarnIfCut(file, where, folder->Name.c_str());
       }
       for (int32_t i = 0; i < engine::FilesOf(project, section)->count; ++i) {
         const engine::DesktopFile* desktop = engine::DesktopFileAt(project, section, i);
         std::string where =
             sectionName + "File" + std::to_string(i) + " " + Quoted(desktop->Name.c_str());
-        CheckName(file, where, desktop->Name.c_str());
+        WarnIfCut(file, where, desktop->Name.c_str());
         if (engine::FolderAt(project, section, desktop->FolderIndex) == nullptr) {
           Warn(
               file, where,

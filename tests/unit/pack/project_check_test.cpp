@@ -180,6 +180,38 @@ TEST(ProjectCheckTest, WhatTheEngineRefusesIsReportedWhereItHappens) {
       {"a component without its entry number",
        {{"Multicomp=0", "Multicomp=1\r\nComponent1=\"tides.ini\",,1,1"}},
        {"project.ini", "[Project] Component1", "\"tides.ini\",,1,1: expected a number", false}},
+      // Names that would put a file or folder outside the folder it belongs in.
+      {"a handheld file climbing out",
+       {{"\"planner.prc\"", "\"..\\..\\..\\evilpalm.prc\""}},
+       {"project.ini", "[Palm] File1",
+        "\"..\\..\\..\\evilpalm.prc\",2: expected a plain file name (no folder, drive or "
+        "device",
+        false}},
+      {"a handheld file with a drive",
+       {{"\"plandata.pdb\"", "\"C:plandata.pdb\""}},
+       {"project.ini", "[Palm] File2", "expected a plain file name", false}},
+      {"a desktop file with a forward slash",
+       {{"\"readme.txt\"", "\"more/readme.txt\""}},
+       {"project.ini", "[Application] File0", "expected a plain file name", false}},
+      {"a desktop file Windows would strip",
+       {{"\"license.txt\"", "\"license.txt. \""}},
+       {"project.ini", "[Application] File1", "expected a plain file name", false}},
+      {"a device",
+       {{"\"license.txt\"", "\"NUL.txt\""}},
+       {"project.ini", "[Application] File1", "expected a plain file name", false}},
+      {"a launch file in another folder",
+       {{"Launch=\"\",-1", "Launch=\"..\\start.txt\",4"}},
+       {"project.ini", "[Project] Launch", "\"..\\start.txt\",4: expected a plain file name",
+        false}},
+      {"a folder above the application folder",
+       {{"\"Docs\"", "\"Docs\\..\\..\""}},
+       {"project.ini", "[Application] Folder1",
+        "\"Docs\\..\\..\",: expected a sub-folder name (names joined by single '\\'; no "
+        "drive, device or \"..\"",
+        false}},
+      {"a folder at the drive's root",
+       {{"\"Docs\"", "\"\\Docs\""}},
+       {"project.ini", "[Application] Folder1", "expected a sub-folder name", false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -335,17 +367,6 @@ TEST(ProjectCheckTest, WarningsForWhatTheLoaderDoesNotCheck) {
        {{"File0=\"readme.txt\",1,4,0,2,", "File0=\"readme.txt\",1,4,0,0,"},
         {"File1=\"license.txt\",1,5,0,2,", "File1=\"license.txt\",1,5,0,3,"}},
        {}},
-      {"names with a directory part",
-       {{"\"planner.prc\"", "\"apps\\planner.prc\""},
-        {"\"plandata.pdb\"", "\"C:plandata.pdb\""},
-        {"\"Docs\"", "\"Docs/More\""},
-        {"\"readme.txt\"", "\"..\""}},
-       {{"project.ini", "[Palm] File1 \"apps\\planner.prc\"", "the name has a directory part",
-         false},
-        {"project.ini", "[Palm] File2 \"C:plandata.pdb\"", "the name has a directory part", false},
-        {"project.ini", "[Application] Folder1 \"Docs/More\"", "the name has a directory part",
-         false},
-        {"project.ini", "[Application] File0 \"..\"", "stands for a directory", false}}},
       {"names that may have been cut",
        {{"\"planner.prc\"", "\"" + longName + "\""},
         {"\"Docs\"", "\"" + longName + "x\""},
@@ -369,17 +390,18 @@ TEST(ProjectCheckTest, EveryProjectFileOfTheTreeIsCheckedAndUnnamedEntriesReport
       Planner(With(kPlanner, {{"Multicomp=0", "Multicomp=0\r\nComponent1=\"tides.ini\",7,1,1"}}));
   package.data.push_back({"tides.pdb", "PDB tides"});
   package.data.push_back(
-      {"tides.ini",
-       With(kTides, {{"File1=\"tides.pdb\",6", "File1=\"tides.pdb\",10\r\nFile2=\"x/y.pdb\",6"}})});
+      {"tides.ini", With(kTides, {{"File1=\"tides.pdb\",6", "File1=\"tides.pdb\",10\r\nFile2=\"" +
+                                                                std::string(259, 'y') + "\",6"}})});
   package.data.push_back({"extra.bin", "nobody names this"});
   CheckResult result = Check(package);
   EXPECT_TRUE(result.loads);
   EXPECT_EQ(result.projectFiles, 2);
-  ExpectFindings(result, Finding::Severity::kWarning,
-                 {{"tides.ini", "[Palm] File1 \"tides.pdb\"",
-                   "entry 10 is not in the package (it has entries 2 to 8)", true},
-                  {"tides.ini", "[Palm] File2 \"x/y.pdb\"", "directory part", false},
-                  {"extra.bin", "", "entry 8 is named by no project file", false}});
+  ExpectFindings(
+      result, Finding::Severity::kWarning,
+      {{"tides.ini", "[Palm] File1 \"tides.pdb\"",
+        "entry 10 is not in the package (it has entries 2 to 8)", true},
+       {"tides.ini", "[Palm] File2 \"" + std::string(259, 'y') + "\"", "may have been cut", false},
+       {"extra.bin", "", "entry 8 is named by no project file", false}});
   EXPECT_TRUE(result.HasDanglingReference());
   EXPECT_EQ(result.WarningCount(), 3);
 }
