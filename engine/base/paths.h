@@ -29,16 +29,20 @@ bool JoinPath(FixedString<Capacity>* out, const char* folder, const char* name) 
   return out->Assign(folder) && EnsureTrailingBackslash(*out) && out->Append(name);
 }
 
-// Whether the path is full: a drive letter, a colon and a backslash, or a network share
-// ("\\server\share"). Any other path lies below whatever folder is current when it is used,
-// and an uninstall started from elsewhere would find nothing it names.
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Whether the path is full: a drive letter, a colon and a separator, or a network share
+// ("\\server\share"); Windows takes '/' for '\'. Any other path lies below whatever folder
+// is current when it is used, and an uninstall started from elsewhere would find nothing it
+// names.
 inline bool IsFullPath(const char* path) {
   char drive = static_cast<char>(path[0] | 0x20);
-  if (drive >= 'a' && drive <= 'z' && path[1] == ':' && path[2] == '\\') return true;
-  if (path[0] != '\\' || path[1] != '\\' || path[2] == '\\' || path[2] == '\0') return false;
+  if (drive >= 'a' && drive <= 'z' && path[1] == ':') return IsPathSeparator(path[2]);
+  if (!IsPathSeparator(path[0]) || !IsPathSeparator(path[1])) return false;
   const char* share = path + 2;
-  while (*share != '\0' && *share != '\\') ++share;
-  return share[0] == '\\' && share[1] != '\0' && share[1] != '\\';
+  if (*share == '\0' || IsPathSeparator(*share)) return false;
+  while (*share != '\0' && !IsPathSeparator(*share)) ++share;
+  return *share != '\0' && share[1] != '\0' && !IsPathSeparator(share[1]);
 }
 
 inline char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/base/paths.h"
 #include "engine/base/registry_values.h"
 #include "engine/palm/palm_desktop.h"
 #include "engine/project/file_names.h"
@@ -58,16 +59,6 @@ PalmStatus OpenCoreKey(OpenKey* desktop, OpenKey* core) {
   if (!desktop->Open(kPalmDesktopRoot, kPalmDesktopKey)) return kPalmNoDesktopKey;
   if (!core->Open(desktop->get(), kCoreSubkey)) return kPalmNoDesktopPath;
   return kPalmOk;
-}
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// A drive and its root ("C:\..."), or a share ("\\server\..."): a path that does not depend on
-// the installer's current drive and folder.
-bool IsAbsolutePath(const char* path) {
-  char drive = static_cast<char>(path[0] | 0x20);
-  if (drive >= 'a' && drive <= 'z' && path[1] == ':') return IsSeparator(path[2]);
-  return IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] != '\0' && !IsSeparator(path[2]);
 }
 
 // The length bytes of users.dat are signed; a negative one has no meaning.
@@ -147,7 +138,7 @@ PalmStatus ReadPalmDesktopDirectory(OpenKey* desktop, PathBuffer* path) {
   OpenKey core;
   if (PalmStatus status = OpenCoreKey(desktop, &core); status != kPalmOk) return status;
   if (!ReadPathValue(core.get(), kPathValue, path)) return kPalmNoDesktopPath;
-  return IsAbsolutePath(path->c_str()) ? kPalmOk : kPalmNoDesktopKey;
+  return IsFullPath(path->c_str()) ? kPalmOk : kPalmNoDesktopKey;
 }
 
 PalmStatus ReadUserList(UserList* list) {

@@ -120,10 +120,12 @@ namespace {
 // path, "X:\" is a drive's root, a single leading '\' (or "X:" of the current drive without
 // one) means the current drive's root (or directory), and anything else lies below the
 // current directory. Returns the root ("C:", "\\server") and the rest to walk.
+constexpr char kNetworkRoot[] = "\\\\";
+
 std::string PathRoot(const std::string& path, std::string* rest) {
   if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
     *rest = path.substr(2);
-    return "\\";
+    return kNetworkRoot;
   }
   // "X:" alone is how the world writes a drive's root.
   if (path.size() >= 2 && path[1] == ':' && (path.size() == 2 || path[2] == '\\')) {
@@ -169,7 +171,7 @@ std::string World::Normal(const std::string& path) {
     start = end + 1;
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      if (!parts.empty() && !(root == "\\" && parts.size() <= 2)) parts.pop_back();
+      if (!parts.empty() && !(root == kNetworkRoot && parts.size() <= 2)) parts.pop_back();
       continue;
     }
     parts.push_back(part);
@@ -184,7 +186,7 @@ std::string World::Normal(const std::string& path) {
   }
   std::string normal = root;
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0 || root != "\\") normal += '\\';
+    if (i > 0 || root != kNetworkRoot) normal += '\\';
     normal += parts[i];
   }
   return normal;

@@ -70,6 +70,8 @@ TEST_F(SimWorldTest, CompletesPathsAsWindowsDoes) {
   EXPECT_EQ(platform::FullPathName(("C:\\" + std::string(258, 'x')).c_str(), full), 0u);
   ASSERT_NE(platform::FullPathName("C:\\WINDOWS\\..\\..", full), 0u);
   EXPECT_STREQ(full, "C:\\");  // never above the root
+  ASSERT_NE(platform::FullPathName("\\\\server\\share\\a\\..\\..\\..\\b", full), 0u);
+  EXPECT_STREQ(full, "\\\\server\\share\\b");  // nor above a network share
 }
 
 TEST_F(SimWorldTest, MakesTemporaryNamesTheWayThePlatformDoes) {
