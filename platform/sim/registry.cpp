@@ -57,6 +57,7 @@ RegistryNode* Registry::Walk(RegistryNode* from, const std::string& path, bool c
       if (!create) return nullptr;
       auto made = std::make_unique<RegistryNode>();
       made->name = name;
+      made->serial = ++nextSerial_;
       it = from->subkeys.emplace(Fold(name), std::move(made)).first;
     }
     from = it->second.get();
@@ -149,15 +150,28 @@ std::string Registry::PathOf(platform::RegistryKey key, const char* subkey) cons
   return Locate(key, subkey, &where) ? Printable(where) : std::string();
 }
 
+RegistryNode* Registry::KeyNode(platform::RegistryKey key) {
+  if (RegistryNode* root = RootNode(key)) return root;
+  auto it = handles_.find(reinterpret_cast<uintptr_t>(key));
+  if (it == handles_.end()) return nullptr;
+  RegistryNode* node = NodeAt(it->second, false);
+  return node != nullptr && node->serial == it->second.serial ? node : nullptr;
+}
+
 // A handle whose key was deleted reaches nothing any more.
 RegistryNode* Registry::Resolve(platform::RegistryKey key, const char* subkey) {
-  Location where;
-  return Locate(key, subkey, &where) ? NodeAt(where, false) : nullptr;
+  RegistryNode* node = KeyNode(key);
+  return node != nullptr ? Walk(node, subkey != nullptr ? subkey : "", false) : nullptr;
+}
+
+bool Registry::IsDeleted(platform::RegistryKey key) {
+  return handles_.count(reinterpret_cast<uintptr_t>(key)) != 0 && KeyNode(key) == nullptr;
 }
 
 platform::RegistryKey Registry::OpenHandle(platform::RegistryKey key, const char* subkey) {
   Location where;
   Locate(key, subkey, &where);
+  where.serial = Resolve(key, subkey)->serial;
   uintptr_t id = nextHandle_++;
   handles_[id] = where;
   return reinterpret_cast<platform::RegistryKey>(id);
@@ -168,13 +182,12 @@ bool Registry::CloseHandle(platform::RegistryKey key) {
 }
 
 RegistryNode* Registry::Create(platform::RegistryKey key, const char* subkey) {
-  Location where;
-  if (!Locate(key, nullptr, &where) || NodeAt(where, false) == nullptr) return nullptr;
-  Locate(key, subkey, &where);
-  return NodeAt(where, true);
+  RegistryNode* node = KeyNode(key);
+  return node != nullptr ? Walk(node, subkey != nullptr ? subkey : "", true) : nullptr;
 }
 
 int32_t Registry::DeleteKey(platform::RegistryKey key, const char* subkey) {
+  if (IsDeleted(key)) return kErrorKeyDeleted;
   Location where;
   if (!Locate(key, subkey, &where)) return kErrorInvalidHandle;
   RegistryNode* node = NodeAt(where, false);

@@ -24,9 +24,11 @@ struct RegistryValue {
 // Windows error codes the simulated registry answers with besides the platform's own.
 inline constexpr int32_t kErrorAccessDenied = 5;
 inline constexpr int32_t kErrorInvalidHandle = 6;
+inline constexpr int32_t kErrorKeyDeleted = 1018;
 
 struct RegistryNode {
-  std::string name;  // as created: the case is kept
+  std::string name;     // as created: the case is kept
+  uint64_t serial = 0;  // which key this is: one made again under the same name is another
   bool refusesFullAccess = false;
   std::map<std::string, std::unique_ptr<RegistryNode>> subkeys;  // by Fold(name)
   std::map<std::string, RegistryValue> values;                   // by Fold(name)
@@ -55,9 +57,12 @@ class Registry {
   void RefuseFullAccess(platform::RegistryKey root, const std::string& path);
 
   // ---- what the platform calls do; keys may be roots or open handles ----
-  // The node of a key and a subkey path below it; nullptr when the key is no valid handle or
-  // the subkey is missing.
+  // The node of a key and a subkey path below it; nullptr when the key is no valid handle, its
+  // key was deleted since it was opened, or the subkey is missing.
   RegistryNode* Resolve(platform::RegistryKey key, const char* subkey);
+  // Whether key is an open handle whose key was deleted (Windows answers ERROR_KEY_DELETED,
+  // also after a key of the same name was made again).
+  bool IsDeleted(platform::RegistryKey key);
   // A printable path ("HKEY_CURRENT_USER\A\B"), empty when the key is no valid handle.
   std::string PathOf(platform::RegistryKey key, const char* subkey = nullptr) const;
   // A new handle to the key that key and subkey name (which must exist).
@@ -84,6 +89,8 @@ class Registry {
   RegistryNode* RootNode(platform::RegistryKey root);
   static const char* RootName(platform::RegistryKey root);
   RegistryNode* Walk(RegistryNode* from, const std::string& path, bool create);
+  // A root's node, or the node an open handle was opened on while it is not deleted.
+  RegistryNode* KeyNode(platform::RegistryKey key);
 
   RegistryNode currentUser_;
   RegistryNode localMachine_;
@@ -91,6 +98,7 @@ class Registry {
   struct Location {
     platform::RegistryKey root = nullptr;
     std::string path;
+    uint64_t serial = 0;  // of the key a handle was opened on
   };
   bool Locate(platform::RegistryKey key, const char* subkey, Location* where) const;
   RegistryNode* NodeAt(const Location& where, bool create);
@@ -98,6 +106,7 @@ class Registry {
 
   std::map<uintptr_t, Location> handles_;
   uintptr_t nextHandle_ = 0x1000;
+  uint64_t nextSerial_ = 0;
 };
 
 }  // namespace sim

@@ -57,7 +57,9 @@ int32_t QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, vo
                            uint32_t* size) {
   if (Fails(Op::kQueryRegistryValue, key)) return kErrorAccessDenied;
   RegistryNode* node = TheRegistry().Resolve(key, nullptr);
-  if (node == nullptr) return kErrorInvalidHandle;
+  if (node == nullptr) {
+    return TheRegistry().IsDeleted(key) ? sim::kErrorKeyDeleted : kErrorInvalidHandle;
+  }
   auto it = node->values.find(Registry::Fold(name));
   if (it == node->values.end()) return kRegNotFound;
   const RegistryValue& value = it->second;

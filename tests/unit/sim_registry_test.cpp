@@ -217,6 +217,20 @@ TEST_F(SimRegistryTest, DeletesOnlyKeysWithoutSubkeys) {
   EXPECT_EQ(registry().OpenKeyCount(), 2u);
   EXPECT_TRUE(platform::CloseRegistryKey(leaf));
   EXPECT_TRUE(platform::CloseRegistryKey(maker));
+
+  // Nor does it reach a key made again under its name: that is another key.
+  registry().SetString(kCurrentUser, "Software\\Again", "v", "old");
+  RegistryKey old = Open(kCurrentUser, "Software\\Again");
+  EXPECT_TRUE(platform::DeleteRegistrySubkey(kCurrentUser, "Software\\Again"));
+  registry().SetString(kCurrentUser, "Software\\Again", "v", "new");
+  size = sizeof buffer;
+  EXPECT_EQ(platform::QueryRegistryValue(old, "v", &type, buffer, &size), sim::kErrorKeyDeleted);
+  EXPECT_FALSE(platform::SetRegistryString(old, "w", "x"));
+  EXPECT_FALSE(platform::CreateRegistryKey(old, "Sub", &child));
+  EXPECT_FALSE(platform::DeleteRegistrySubkey(old, ""));
+  EXPECT_EQ(registry().Value(kCurrentUser, "Software\\Again", "w"), nullptr);
+  EXPECT_TRUE(registry().HasKey(kCurrentUser, "Software\\Again"));
+  EXPECT_TRUE(platform::CloseRegistryKey(old));
   EXPECT_EQ(registry().OpenKeyCount(), 0u);
 }
 

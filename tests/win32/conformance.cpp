@@ -282,6 +282,34 @@ void CheckKeyDeletion(RegistryKey scratch) {
         "registry: the emptied key is deleted");
   Check(!platform::DeleteRegistrySubkey(scratch, "Tree"),
         "registry: DeleteRegistrySubkey of a missing key fails");
+
+  // A handle to a deleted key reaches nothing, not even a key made again under its name.
+  RegistryKey old = nullptr;
+  RegistryKey again = nullptr;
+  if (!Check(platform::CreateRegistryKey(scratch, "Again", &old) &&
+                 platform::DeleteRegistrySubkey(scratch, "Again") &&
+                 platform::CreateRegistryKey(scratch, "Again", &again) &&
+                 platform::SetRegistryString(again, "v", "new"),
+             "registry: a key deleted while open and made again")) {
+    return;
+  }
+  char buffer[8];
+  uint32_t type = 0;
+  uint32_t size = sizeof buffer;
+  int32_t query = platform::QueryRegistryValue(old, "v", &type, buffer, &size);
+  bool set = platform::SetRegistryString(old, "w", "x");
+  RegistryKey child = nullptr;
+  bool created = platform::CreateRegistryKey(old, "Sub", &child);
+  size = sizeof buffer;
+  Check(
+      query == ERROR_KEY_DELETED && !set && !created &&
+          platform::QueryRegistryValue(again, "w", &type, buffer, &size) == platform::kRegNotFound,
+      "registry: the old handle answers ERROR_KEY_DELETED and changes nothing",
+      Format("query %d, set %d, create %d", query, set, created));
+  if (created) platform::CloseRegistryKey(child);
+  platform::CloseRegistryKey(old);
+  platform::CloseRegistryKey(again);
+  platform::DeleteRegistrySubkey(scratch, "Again");
 }
 
 void CheckRegistry() {
