@@ -1,5 +1,7 @@
 // The Licence page: the licence text, and Next enabled only once "I Accept" was pressed,
 // which holds for the rest of the run.
+#include <cstdint>
+
 #include "engine/base/engine_state.h"
 #include "engine/install/installation.h"
 #include "engine/project/project.h"
@@ -21,6 +23,9 @@ void ReleaseLicenceText() {
 // The whole file into a block of its size and a terminator, then into the control. The page
 // releases the block after each command, so none is held when the page is made again.
 void ShowLicenceText(platform::Handle file, uint32_t size, int controlId) {
+  // In the 32-bit engine the block's size would wrap to 0 for a file of 4 GiB less one byte,
+  // and the read would run past it: no text is shown of a file nobody could read anyway.
+  if (size == UINT32_MAX) return;
   gWizard.licenceText = platform::AllocateZeroedBlock(size_t{size} + 1);
   if (gWizard.licenceText == nullptr) return;
   uint32_t got = 0;

@@ -379,6 +379,19 @@ TEST_F(WizardTest, UnreadableLicenceLeavesTheTextEmpty) {
   EXPECT_TRUE(Installed());
 }
 
+// A licence of 4 GiB less a byte: its block and terminator would not fit in 32 bits, and
+// no block is asked for.
+TEST_F(WizardTest, ALicenceTooLargeForItsTerminatorIsNotRead) {
+  StartUp(Entries(ProjectFile("Memo", kLicenceOnly)));
+  sim::FileRecord* licence = World().Find(kExtraction + "00000003");
+  ASSERT_NE(licence, nullptr);
+  licence->sizeBeyondData = UINT32_MAX - licence->data.size();
+  const int blocks = World().CallCount(sim::Op::kAllocateZeroedBlock);
+  EXPECT_EQ(Run({Press(IDC_NEXT), Press(IDC_ACCEPT), Press(IDC_NEXT), Press(IDC_NEXT)}), 1);
+  EXPECT_EQ(Text(Before(1), IDC_LICENCE_TEXT), "");
+  EXPECT_EQ(World().CallCount(sim::Op::kAllocateZeroedBlock), blocks);
+}
+
 // ---- the Users page ----
 
 // The Users page of Ann, Bo and Cy as it looked just before an action.
