@@ -2,9 +2,9 @@
 
 namespace engine {
 
-PathBuffer LogPath;
-PathBuffer InstallDirOverride;
-PathBuffer MainProgramGroup;
+constinit PathBuffer LogPath;
+constinit PathBuffer InstallDirOverride;
+constinit PathBuffer MainProgramGroup;
 
 void ResetInstallState() {
   LogPath.Clear();

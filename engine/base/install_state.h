@@ -6,12 +6,12 @@
 namespace engine {
 
 // The file AppendLog writes to; empty until OpenLog, and while it is empty nothing is logged.
-extern PathBuffer LogPath;
+extern constinit PathBuffer LogPath;
 // The application folder chosen on the Destination page; empty: none chosen.
-extern PathBuffer InstallDirOverride;
+extern constinit PathBuffer InstallDirOverride;
 // The root project's program group, where the shortcuts of the main folders go; set by
 // InstallDesktop.
-extern PathBuffer MainProgramGroup;
+extern constinit PathBuffer MainProgramGroup;
 
 // All empty again, as at engine start.
 void ResetInstallState();

@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 // The engine-wide text of FindFreeConduitSlot.
-PathBuffer freeSlot;
+constinit PathBuffer freeSlot;
 
 // A conduit key's values, in the order they are written and deleted.
 enum class ValueKind { kText, kNumber };

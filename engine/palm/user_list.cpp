@@ -11,13 +11,13 @@
 
 namespace engine {
 
-UserList gUserList;
+constinit UserList gUserList;
 
 namespace {
 
 // The engine-wide texts of GetHotSyncPath and GetHotSyncDirectory.
-PathBuffer hotSyncPath;
-PathBuffer hotSyncDirectory;
+constinit PathBuffer hotSyncPath;
+constinit PathBuffer hotSyncDirectory;
 
 // The file and the file buffer are given back by their owners' destructors (keys by
 // OpenKey's), so every return below releases exactly what was acquired before it.

@@ -45,7 +45,7 @@ struct UserList {
 
 // The engine's HotSync users: read once at start-up when there are handheld files to stage;
 // the Users page sets their selected flags, the staging walk reads them.
-extern UserList gUserList;
+extern constinit UserList gUserList;
 
 // Opens the Palm Desktop key into *desktop and reads the Palm Desktop directory, its Core
 // "Path" value, into *path: kPalmOk; kPalmNoDesktopPath when Core or Path cannot be read; or
