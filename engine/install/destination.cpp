@@ -25,13 +25,24 @@ bool IsWrittenAsWindowsReadsIt(PathBuffer folder) {
   return EqualIgnoringCase(folder.c_str(), completed.c_str());
 }
 
-// The folder or its nearest existing parent is a folder, not a file; the drive's root exists.
+// Whether a new file can be made in the folder: one is made there and removed again, so a
+// folder the user may not write to (read-only media, another user's folder) fails here rather
+// than after the handheld files were staged.
+bool AcceptsNewFiles(const char* folder) {
+  char probe[platform::kMaxPath];
+  if (platform::UniqueTempName(folder, "tnw", probe) == 0) return false;
+  platform::RemoveFile(probe);
+  return true;
+}
+
+// The folder or its nearest existing parent is a folder, not a file, and takes new files;
+// the drive's root exists.
 bool CanBeMade(PathBuffer folder) {
   if (folder.size() > 3) StripTrailingBackslash(folder);
   for (;;) {
     uint32_t attributes = platform::QueryAttributes(folder.c_str());
     if (attributes != platform::kInvalidAttributes) {
-      return (attributes & platform::kAttributeDirectory) != 0;
+      return (attributes & platform::kAttributeDirectory) != 0 && AcceptsNewFiles(folder.c_str());
     }
     const char* name = FileNameOf(folder.c_str());
     if (*name == '\0' || name == folder.c_str()) return false;  // the root itself is missing

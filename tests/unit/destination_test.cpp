@@ -59,6 +59,8 @@ TEST_F(DestinationTest, OnlyAFolderThatCanTakeTheInstallationPasses) {
       {"an existing file", "C:\\DOWNLOADS\\SETUP.EXE", nullptr, DestinationCheck::kUnusable},
       {"below a file", "C:\\DOWNLOADS\\SETUP.EXE\\Planner", nullptr, DestinationCheck::kUnusable},
       {"too long", nullptr, nullptr, DestinationCheck::kUnusable},  // filled below
+      {"a folder that takes no file", "C:\\ReadOnly\\Planner", nullptr,
+       DestinationCheck::kUnusable},
       {"this product's script", "", "Application: Sample Planner 2.0 for PalmOS\r\n",
        DestinationCheck::kUsable},
       {"its name in other case", "", "Application: SAMPLE PLANNER 2.0 FOR PALMOS\r\n",
@@ -73,6 +75,8 @@ TEST_F(DestinationTest, OnlyAFolderThatCanTakeTheInstallationPasses) {
     SCOPED_TRACE(c.label);
     Fresh();
     sim::TheWorld().AddFile("C:\\DOWNLOADS\\SETUP.EXE", {'M', 'Z'});
+    sim::TheWorld().AddDirectory("C:\\ReadOnly");
+    sim::TheWorld().FailOnPath(sim::Op::kUniqueTempName, "C:\\ReadOnly");
     SetInstallDirOverride(c.typed != nullptr ? c.typed : tooLong.c_str());
     if (c.script != nullptr) {
       sim::TheWorld().AddDirectory(kDefault);
@@ -84,6 +88,7 @@ TEST_F(DestinationTest, OnlyAFolderThatCanTakeTheInstallationPasses) {
     EXPECT_EQ(CheckDestination(), c.expected);
     EXPECT_EQ(sim::TheWorld().OpenHandleCount(), 0u);
     EXPECT_EQ(sim::TheWorld().LiveAllocationCount(), allocations);
+    EXPECT_TRUE(sim::TheWorld().List("C:\\DOWNLOADS").size() == 1);  // no probe stays
   }
 }
 
