@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +15,9 @@
 #include "tools/pack/package_reader.h"
 #include "tools/pack/package_writer.h"
 #include "tools/pack/project_check.h"
+#include "tools/pack/project_writer.h"
+#include "tools/pack/recipe.h"
+#include "tools/pack/recipe_convert.h"
 #include "tools/pack/stream_decoder.h"
 
 namespace pack {
@@ -28,7 +30,9 @@ constexpr const char kHelp[] =
     "usage:\n"
     "  tarnwick-pack build --launcher FILE [--engine FILE] --project FILE [--entries MANIFEST]\n"
     "                      [--force] [--attributes HEX] -o OUT [DATA...]\n"
+    "  tarnwick-pack build RECIPE [--launcher FILE] [--engine FILE] [--force] -o OUT\n"
     "  tarnwick-pack check PROJECT [--entries MANIFEST] [DATA...]\n"
+    "  tarnwick-pack convert PROJECT [--entries MANIFEST] -o RECIPE\n"
     "  tarnwick-pack list INSTALLER\n"
     "  tarnwick-pack extract INSTALLER DIR\n"
     "  tarnwick-pack verify INSTALLER\n"
@@ -179,8 +183,17 @@ struct BuildOptions {
   std::optional<std::string> output;
   std::optional<std::string> attributes;
   bool force = false;
-  std::vector<std::string> data;
+  std::vector<std::string> operands;  // the recipe, or the data files of a project
 };
+
+// A launcher or engine not named: the one delivered with the tool, or the win32 build's.
+int FindCompanion(std::optional<std::string>* path, const char* option, const char* name) {
+  if (*path) return kExitOk;
+  *path = CompanionPath(name);
+  if (!path->value().empty()) return kExitOk;
+  return Usage(std::string("build: ") + option + " is missing, and no " + name +
+               " lies beside tarnwick-pack or in the win32 build (build/win32/bin)");
+}
 
 int ParseBuild(int argc, char** argv, BuildOptions* options) {
   const std::vector<Option> known = {{"--launcher", nullptr, &options->launcher, nullptr},
@@ -190,20 +203,23 @@ int ParseBuild(int argc, char** argv, BuildOptions* options) {
                                      {"--attributes", nullptr, &options->attributes, nullptr},
                                      {"--force", nullptr, nullptr, &options->force},
                                      {"--output", "-o", &options->output, nullptr}};
-  if (int status = ParseOptions("build", argc, argv, 2, known, &options->data); status != kExitOk) {
+  if (int status = ParseOptions("build", argc, argv, 2, known, &options->operands);
+      status != kExitOk) {
     return status;
   }
-  if (!options->launcher) return Usage("build: --launcher is missing");
-  if (!options->engine) {
-    std::string engine = DefaultEnginePath();
-    if (engine.empty()) {
-      return Usage(
-          "build: --engine is missing, and no tarnwick.exe lies beside tarnwick-pack "
-          "or in the win32 build (build/win32/bin)");
+  if (!options->project) {
+    if (options->operands.empty()) return Usage("build: give a recipe, or --project PROJECT");
+    if (options->operands.size() > 1 || options->entries) {
+      return Usage("build: a recipe names its own files: give no --entries or DATA with it");
     }
-    options->engine = engine;
   }
-  if (!options->project) return Usage("build: --project is missing");
+  if (int status = FindCompanion(&options->launcher, "--launcher", "launcher.exe");
+      status != kExitOk) {
+    return status;
+  }
+  if (int status = FindCompanion(&options->engine, "--engine", "tarnwick.exe"); status != kExitOk) {
+    return status;
+  }
   if (!options->output) return Usage("build: -o OUT is missing");
   return kExitOk;
 }
@@ -299,6 +315,83 @@ int Check(int argc, char** argv) {
   return kExitOk;
 }
 
+// What goes into the package after the engine: the project file (entry 1) and the data.
+struct Contents {
+  InputFile project;
+  std::vector<InputFile> data;
+};
+
+// A project file given with --project, its data from --entries and the DATA arguments.
+int GatherProject(const BuildOptions& options, Contents* contents) {
+  std::vector<EntrySource> sources;
+  if (int status = MapData("build", options.entries, options.operands, &sources);
+      status != kExitOk) {
+    return status;
+  }
+  if (!ReadInput(*options.project, &contents->project)) return kExitFailure;
+  contents->data.resize(sources.size());
+  for (size_t i = 0; i < sources.size(); ++i) {
+    if (!ReadInput(sources[i].path, &contents->data[i])) return kExitFailure;
+  }
+  return kExitOk;
+}
+
+// A recipe: the project files it lays out carry the recipe's times.
+int GatherRecipe(const std::string& recipePath, Contents* contents) {
+  RecipeProject recipe;
+  std::vector<std::string> errors;
+  if (!LoadRecipe(recipePath, &recipe, &errors)) {
+    for (const std::string& error : errors) std::cerr << "error: " << error << "\n";
+    Complain(recipePath + ": nothing built");
+    return kExitFailure;
+  }
+  InputFile recipeFile;
+  if (!ReadInput(recipePath, &recipeFile)) return kExitFailure;
+  auto written = [&](const std::string& label, const std::string& text) {
+    return InputFile{label, std::vector<uint8_t>(text.begin(), text.end()), recipeFile.times};
+  };
+  Layout layout = LayOut(recipe, recipePath);
+  contents->project = written(recipePath, layout.rootProject);
+  for (const LaidOutEntry& entry : layout.data) {
+    contents->data.push_back(written(entry.label, entry.content));
+    if (!entry.path.empty() && !ReadInput(entry.path, &contents->data.back())) {
+      return kExitFailure;
+    }
+  }
+  return kExitOk;
+}
+
+// SOURCE_DATE_EPOCH as a FILETIME, when it is set.
+bool FixedTime(std::optional<uint64_t>* time) {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch == nullptr) return true;
+  int64_t seconds = 0;
+  if (!ParseSourceDateEpoch(epoch, &seconds)) {
+    Complain(std::string("SOURCE_DATE_EPOCH must be decimal seconds since 1970, not '") + epoch +
+             "'");
+    return false;
+  }
+  *time = FileTimeFromUnix(seconds, 0);
+  return true;
+}
+
+// Nothing is built from a project the engine would refuse, or one whose references point at
+// nothing, unless forced.
+bool PassesCheck(const Contents& contents, bool force) {
+  CheckResult check = CheckInputs(contents.project, contents.data);
+  if (check.loads && !check.HasDanglingReference()) return true;
+  std::string why =
+      !check.loads
+          ? kRefusal
+          : Plural(DanglingCount(check), "reference points", "references point") + " at nothing";
+  if (!force) {
+    Complain(contents.project.path + ": nothing built: " + why + "; --force builds it anyway");
+    return false;
+  }
+  Complain(contents.project.path + ": building anyway (--force): " + why);
+  return true;
+}
+
 int Build(int argc, char** argv) {
   BuildOptions options;
   if (int status = ParseBuild(argc, argv, &options); status != kExitOk) return status;
@@ -308,20 +401,14 @@ int Build(int argc, char** argv) {
     return Usage("build: --attributes wants a hexadecimal number, not '" + *options.attributes +
                  "'");
   }
-  std::vector<EntrySource> sources;
-  if (int status = MapData("build", options.entries, options.data, &sources); status != kExitOk) {
+  Contents contents;
+  if (int status = options.project ? GatherProject(options, &contents)
+                                   : GatherRecipe(options.operands.front(), &contents);
+      status != kExitOk) {
     return status;
   }
   std::optional<uint64_t> fixedTime;
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr) {
-    int64_t seconds = 0;
-    if (!ParseSourceDateEpoch(epoch, &seconds)) {
-      Complain(std::string("SOURCE_DATE_EPOCH must be decimal seconds since 1970, not '") + epoch +
-               "'");
-      return kExitFailure;
-    }
-    fixedTime = FileTimeFromUnix(seconds, 0);
-  }
+  if (!FixedTime(&fixedTime)) return kExitFailure;
 
   std::string error;
   std::vector<uint8_t> launcher;
@@ -329,30 +416,9 @@ int Build(int argc, char** argv) {
     Complain(error);
     return kExitFailure;
   }
-  // Entry 0, entry 1, then the data entries in number order.
-  std::vector<InputFile> inputs(2 + sources.size());
-  if (!ReadInput(*options.engine, &inputs[0]) || !ReadInput(*options.project, &inputs[1])) {
-    return kExitFailure;
-  }
-  for (size_t i = 0; i < sources.size(); ++i) {
-    if (!ReadInput(sources[i].path, &inputs[2 + i])) return kExitFailure;
-  }
-
-  std::vector<InputFile> data(std::make_move_iterator(inputs.begin() + 2),
-                              std::make_move_iterator(inputs.end()));
-  inputs.resize(2);
-  CheckResult check = CheckInputs(inputs[1], data);
-  if (!check.loads || check.HasDanglingReference()) {
-    std::string why =
-        !check.loads
-            ? kRefusal
-            : Plural(DanglingCount(check), "reference points", "references point") + " at nothing";
-    if (!options.force) {
-      Complain(*options.project + ": nothing built: " + why + "; --force builds it anyway");
-      return kExitFailure;
-    }
-    Complain(*options.project + ": building anyway (--force): " + why);
-  }
+  InputFile engine;
+  if (!ReadInput(*options.engine, &engine)) return kExitFailure;
+  if (!PassesCheck(contents, options.force)) return kExitFailure;
 
   std::vector<PackEntry> entries;
   auto add = [&](InputFile& file) {
@@ -364,8 +430,9 @@ int Build(int argc, char** argv) {
         package::EntryHeader{attributes, times.creation, times.lastAccess, times.lastWrite};
     entries.push_back(std::move(entry));
   };
-  for (InputFile& file : inputs) add(file);
-  for (InputFile& file : data) add(file);
+  add(engine);
+  add(contents.project);
+  for (InputFile& file : contents.data) add(file);
 
   std::vector<uint8_t> installer;
   if (!BuildInstaller(launcher, entries, &installer, &error)) {
@@ -378,6 +445,36 @@ int Build(int argc, char** argv) {
   }
   std::cout << *options.output << ": " << installer.size() << " bytes, " << entries.size()
             << " entries, package at " << launcher.size() << "\n";
+  return kExitOk;
+}
+
+int Convert(int argc, char** argv) {
+  std::optional<std::string> manifest;
+  std::optional<std::string> output;
+  std::vector<std::string> operands;
+  const std::vector<Option> known = {{"--entries", nullptr, &manifest, nullptr},
+                                     {"--output", "-o", &output, nullptr}};
+  if (int status = ParseOptions("convert", argc, argv, 2, known, &operands); status != kExitOk) {
+    return status;
+  }
+  if (operands.size() != 1) return Usage("convert: give one PROJECT");
+  if (!output) return Usage("convert: -o RECIPE is missing");
+  std::string recipe;
+  std::vector<std::string> errors;
+  if (!ConvertToRecipe(operands.front(), manifest, *output, &recipe, &errors)) {
+    for (const std::string& error : errors) std::cerr << "error: " << error << "\n";
+    Complain(operands.front() + ": nothing written");
+    return kExitFailure;
+  }
+  std::string error;
+  if (!WriteFileWhole(
+          *output,
+          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(recipe.data()), recipe.size()),
+          &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  std::cout << *output << ": recipe written\n";
   return kExitOk;
 }
 
@@ -537,6 +634,7 @@ int RunTool(int argc, char** argv) {
   }
   if (command == "build") return Build(argc, argv);
   if (command == "check") return Check(argc, argv);
+  if (command == "convert") return Convert(argc, argv);
   auto wantArguments = [&](int count, const char* synopsis) {
     return argc == 2 + count ? kExitOk : Usage(std::string("usage: tarnwick-pack ") + synopsis);
   };

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/world.h"
+#include "tests/shared/project_dump.h"
+#include "tests/unit/pack/pe_builder.h"
 #include "tests/unit/pack/read_back.h"
 #include "tests/unit/support/package_builder.h"
 #include "tools/pack/file_time.h"
@@ -640,4 +643,100 @@ TEST_F(PackCliTest, BuildFindsTheDefaultEngineBesideTheToolOrInTheWin32Build) {
     ASSERT_EQ(Run({"extract", "setup.exe", "out"}).exitCode, 0);
     EXPECT_EQ(ReadBytes(Path("out/tarnwick.exe")), engine);
   }
+}
+
+namespace {
+
+// Loads an extracted installer's project tree with the engine's loader and prints it.
+std::string DumpExtracted(const fs::path& directory) {
+  constexpr const char kFolder[] = "C:\\WINDOWS\\TEMP\\BKS1.TMP";
+  sim::Reset();
+  sim::TheWorld().AddDirectory(kFolder);
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    sim::TheWorld().AddFile(std::string(kFolder) + "\\" + entry.path().filename().string(),
+                            ReadBytes(entry.path()));
+  }
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  testing_support::DumpProjectLoad(kFolder, out);
+  std::fclose(out);
+  std::string dump(text, size);
+  std::free(text);
+  sim::Reset();
+  return dump;
+}
+
+bool IsProjectFile(const fs::path& path) { return ReadText(path).rfind("[Project]", 0) == 0; }
+
+// Both examples, copied with the two libraries the win32 build would have made beside them.
+class ExampleTest : public PackCliTest {
+ protected:
+  void SetUp() override {
+    PackCliTest::SetUp();
+    fs::create_directories(Path("tree/examples"));
+    fs::copy(TARNWICK_EXAMPLES, Path("tree/examples"), fs::copy_options::recursive);
+    fs::create_directories(Path("tree/build/win32/bin"));
+    WriteBytes(Path("tree/build/win32/bin/plcore.dll"), pack_test::BuildImage({}));
+    WriteBytes(Path("tree/build/win32/bin/plsync.dll"),
+               pack_test::BuildImage({.exports = {"OpenConduit"}}));
+  }
+
+  // Builds and extracts an installer; its extraction folder.
+  fs::path BuildAndExtract(const std::vector<std::string>& source, const std::string& name) {
+    Result built =
+        Run(Plus(Plus({"build", "--launcher", "launcher.exe", "--engine", "engine.exe"}, source),
+                 {"-o", name + ".exe"}));
+    EXPECT_EQ(built.exitCode, 0) << built.err;
+    EXPECT_EQ(built.err, "");
+    EXPECT_EQ(Run({"extract", name + ".exe", name}).exitCode, 0);
+    return Path(name);
+  }
+};
+
+}  // namespace
+
+// The recipe committed with each example, and the one convert makes of its project, build an
+// installer whose project tree loads as the raw project's does and whose data entries are
+// the same files.
+TEST_F(ExampleTest, EachExampleBuildsFromARecipeAsFromItsProject) {
+  for (const std::string example : {"sample-planner", "planner-suite"}) {
+    SCOPED_TRACE(example);
+    const std::string folder = "tree/examples/" + example;
+    Result converted = Run({"convert", folder + "/project.ini", "--entries", folder + "/entries",
+                            "-o", folder + "/converted.toml"});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    const fs::path raw = BuildAndExtract(
+        {"--project", folder + "/project.ini", "--entries", folder + "/entries"}, example + "-raw");
+    const std::string expected = DumpExtracted(raw);
+    ASSERT_NE(expected.find("loaded=1"), std::string::npos) << expected;
+    for (const char* recipe : {"recipe.toml", "converted.toml"}) {
+      SCOPED_TRACE(recipe);
+      const fs::path built = BuildAndExtract({folder + "/" + recipe}, example + "-" + recipe);
+      EXPECT_EQ(DumpExtracted(built), expected);
+      for (const auto& member : fs::directory_iterator(raw)) {
+        const fs::path other = built / member.path().filename();
+        if (IsProjectFile(member.path())) continue;
+        EXPECT_EQ(ReadBytes(other), ReadBytes(member.path())) << other;
+      }
+      EXPECT_EQ(std::distance(fs::directory_iterator(built), fs::directory_iterator()),
+                std::distance(fs::directory_iterator(raw), fs::directory_iterator()));
+    }
+  }
+}
+
+TEST_F(PackCliTest, ARecipeWithMistakesBuildsNothingAndSaysWhereAndWhatWouldBeRight) {
+  WriteBytes(Path("heron.toml"), Text("title = \"Heron\"\nhandheld = [\"data.pdb\"]\n"
+                                      "[[application]]\nfile = \"missing.txt\"\n"
+                                      "copy = \"sometimes\"\n"));
+  Result built = Run({"build", "heron.toml", "--launcher", "launcher.exe", "--engine", "engine.exe",
+                      "-o", "setup.exe"});
+  EXPECT_EQ(built.exitCode, 1);
+  EXPECT_NE(built.err.find("error: heron.toml:4:8: file: "), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("is not a file; give a path from the recipe's folder"),
+            std::string::npos);
+  EXPECT_NE(built.err.find("error: heron.toml:5:8: copy: write one of never, if-newer"),
+            std::string::npos);
+  EXPECT_NE(built.err.find("heron.toml: nothing built"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("setup.exe")));
 }
