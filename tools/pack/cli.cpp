@@ -11,6 +11,7 @@
 
 #include "tools/pack/entry_map.h"
 #include "tools/pack/file_time.h"
+#include "tools/pack/help_text.h"
 #include "tools/pack/host_files.h"
 #include "tools/pack/package_reader.h"
 #include "tools/pack/package_writer.h"
@@ -25,71 +26,6 @@ namespace pack {
 namespace {
 
 constexpr uint32_t kDefaultAttributes = 0x20;  // archive
-
-constexpr const char kHelp[] =
-    "usage:\n"
-    "  tarnwick-pack build --launcher FILE [--engine FILE] --project FILE [--entries MANIFEST]\n"
-    "                      [--force] [--attributes HEX] -o OUT [DATA...]\n"
-    "  tarnwick-pack build RECIPE [--launcher FILE] [--engine FILE] [--force] -o OUT\n"
-    "  tarnwick-pack check PROJECT [--entries MANIFEST] [DATA...]\n"
-    "  tarnwick-pack convert PROJECT [--entries MANIFEST] -o RECIPE\n"
-    "  tarnwick-pack list INSTALLER\n"
-    "  tarnwick-pack extract INSTALLER DIR\n"
-    "  tarnwick-pack verify INSTALLER\n"
-    "  tarnwick-pack --help\n"
-    "\n"
-    "build     checks the project as check does, then appends a package to a copy of the\n"
-    "          launcher and writes the installer to OUT: entry 0 the engine (extracted as\n"
-    "          tarnwick.exe), entry 1 the project file (00000001), entries 2.. the data files\n"
-    "          (00000002, ...). Nothing is built when the engine would refuse the project or\n"
-    "          when a reference points at nothing (an entry, folder or file that is not\n"
-    "          there); other warnings are printed and do not stop the build.\n"
-    "          The launcher must carry exactly one empty package locator.\n"
-    "  --launcher FILE    the launcher image\n"
-    "  --engine FILE      the installation engine; by default tarnwick.exe beside this tool,\n"
-    "                     else the win32 build's (build/win32/bin/tarnwick.exe beside\n"
-    "                     build/host/bin/tarnwick-pack)\n"
-    "  --project FILE     the project file\n"
-    "  --entries MANIFEST the data entries, one N=PATH a line (see below)\n"
-    "  --force            build even when the check finds the project wanting\n"
-    "  --attributes HEX   Windows file attributes of every entry (default 20, archive)\n"
-    "  -o, --output OUT   the installer; replaced only once it is complete\n"
-    "  Each entry carries its file's creation (birth time, or last write where the file\n"
-    "  system keeps none), last access and last write times. If SOURCE_DATE_EPOCH is set\n"
-    "  (decimal seconds since 1970), that time is given to all three times of every entry,\n"
-    "  so the same inputs give the same installer byte for byte.\n"
-    "check     loads PROJECT and its sub-projects with the engine's own loader, as the\n"
-    "          engine would find them in its extraction folder, and reports where and why\n"
-    "          the engine would refuse it (also a file or folder name that would leave\n"
-    "          its folder: a directory part, \"..\", a drive, a device, a trailing dot or\n"
-    "          blank); then warns of what the engine does not check: entry numbers not in\n"
-    "          the package, folder indexes and EULA or Readme references that name nothing,\n"
-    "          copy modes outside 0..3, names of 259 characters (perhaps cut), a Readme\n"
-    "          outside the Application section, an empty licence file, and data entries no\n"
-    "          project file names.\n"
-    "list      prints each entry: index, extraction name, attributes, the three times\n"
-    "          (UTC), stored (compressed) and decoded size.\n"
-    "extract   writes every entry into DIR (created if missing) under its extraction name,\n"
-    "          with its last access and last write times; a read-only entry loses its\n"
-    "          write permissions. Nothing is written unless the whole package is readable.\n"
-    "verify    decodes every entry and reports whatever would make the launcher refuse\n"
-    "          the installer.\n"
-    "list, extract and verify read only regular files and refuse one of 4 GiB or more\n"
-    "(offsets in the package are 32-bit) before reading it; they read the installer in\n"
-    "pieces and decode as a stream, in buffers of about 200 KB whatever its size.\n"
-    "\n"
-    "Data entries (build and check): each DATA is N=PATH, entry N (decimal, 2 or more), or\n"
-    "a bare PATH, which takes the number after the highest given so far (2 when none was),\n"
-    "so bare paths alone are entries 2, 3, ... in the order given. Write ./N=NAME for a file\n"
-    "whose name looks like N=PATH. MANIFEST is a text file, conventionally 'entries' beside\n"
-    "the project file, with one N=PATH a line, PATH relative to the manifest's directory\n"
-    "unless absolute; blank lines and lines starting with '#' are ignored. The manifest's\n"
-    "entries come before the DATA arguments. Every number from 2 to the highest must be\n"
-    "given, and none twice.\n"
-    "\n"
-    "exit status: 0 done (check: the engine would load the project), 1 an input is\n"
-    "unreadable or invalid (check: the engine would refuse the project), 2 wrong command\n"
-    "line.\n";
 
 void Complain(const std::string& message) { std::cerr << "tarnwick-pack: " << message << "\n"; }
 
@@ -623,13 +559,31 @@ int Verify(const std::string& path) {
   return kExitOk;
 }
 
+// "--help" or "-h" among a command's arguments, before a lone "--".
+bool WantsHelp(int argc, char** argv) {
+  for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunTool(int argc, char** argv) {
   if (argc < 2) return Usage("no command given");
   std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {
-    std::cout << kHelp;
+    const char* help = argc > 2 ? CommandHelp(argv[2]) : kOverviewHelp;
+    if (help == nullptr) return Usage(std::string("no command '") + argv[2] + "'");
+    std::cout << help;
+    return kExitOk;
+  }
+  if (command == "--version") {
+    std::cout << kToolVersion << "\n";
+    return kExitOk;
+  }
+  if (const char* help = CommandHelp(command); help != nullptr && WantsHelp(argc, argv)) {
+    std::cout << help;
     return kExitOk;
   }
   if (command == "build") return Build(argc, argv);

@@ -740,3 +740,20 @@ TEST_F(PackCliTest, ARecipeWithMistakesBuildsNothingAndSaysWhereAndWhatWouldBeRi
   EXPECT_NE(built.err.find("heron.toml: nothing built"), std::string::npos);
   EXPECT_FALSE(fs::exists(Path("setup.exe")));
 }
+
+TEST_F(PackCliTest, EveryCommandHasItsHelpAndTheToolItsVersion) {
+  for (const std::string command : {"build", "check", "convert", "list", "extract", "verify"}) {
+    SCOPED_TRACE(command);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{command, "--help"}, {"help", command}, {command, "x", "-h"}}) {
+      Result help = Run(args);
+      EXPECT_EQ(help.exitCode, 0);
+      EXPECT_EQ(help.out.rfind("usage: tarnwick-pack " + command + " ", 0), 0u) << help.out;
+    }
+  }
+  Result overview = Run({"--help"});
+  EXPECT_EQ(overview.exitCode, 0);
+  EXPECT_NE(overview.out.find("convert PROJECT"), std::string::npos);
+  EXPECT_EQ(Run({"--version"}).out, "tarnwick-pack 1.0\n");
+  EXPECT_EQ(Run({"help", "pack"}).exitCode, 2);
+}
