@@ -42,16 +42,11 @@ const char* TypeName(const toml::node& node) {
   }
 }
 
-std::string Join(std::initializer_list<const char*> words) {
+// "a, b, c" of a list of names.
+template <typename Names>
+std::string Join(const Names& names) {
   std::string text;
-  for (const char* word : words) text += (text.empty() ? "" : ", ") + std::string(word);
-  return text;
-}
-
-template <size_t N>
-std::string Join(const char* const (&words)[N]) {
-  std::string text;
-  for (const char* word : words) text += (text.empty() ? "" : ", ") + std::string(word);
+  for (const char* name : names) text += (text.empty() ? "" : ", ") + std::string(name);
   return text;
 }
 

@@ -696,9 +696,9 @@ class ExampleTest : public PackCliTest {
 
 }  // namespace
 
-// The recipe committed with each example, and the one convert makes of its project, build an
-// installer whose project tree loads as the raw project's does and whose data entries are
-// the same files.
+// The recipe committed with each example, and the one convert makes of its project (with its
+// manifest, and for Sample Planner without), build an installer whose project tree loads as the raw
+// project's does and whose data entries are the same files.
 TEST_F(ExampleTest, EachExampleBuildsFromARecipeAsFromItsProject) {
   for (const std::string example : {"sample-planner", "planner-suite"}) {
     SCOPED_TRACE(example);
@@ -710,7 +710,14 @@ TEST_F(ExampleTest, EachExampleBuildsFromARecipeAsFromItsProject) {
         {"--project", folder + "/project.ini", "--entries", folder + "/entries"}, example + "-raw");
     const std::string expected = DumpExtracted(raw);
     ASSERT_NE(expected.find("loaded=1"), std::string::npos) << expected;
-    for (const char* recipe : {"recipe.toml", "converted.toml"}) {
+    std::vector<std::string> recipes = {"recipe.toml", "converted.toml"};
+    if (example == "sample-planner") {
+      // Its files lie beside the project under their installed names: no manifest needed.
+      ASSERT_EQ(Run({"convert", folder + "/project.ini", "-o", folder + "/by-name.toml"}).exitCode,
+                0);
+      recipes.push_back("by-name.toml");
+    }
+    for (const std::string& recipe : recipes) {
       SCOPED_TRACE(recipe);
       const fs::path built = BuildAndExtract({folder + "/" + recipe}, example + "-" + recipe);
       EXPECT_EQ(DumpExtracted(built), expected);

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "tools/pack/project_writer.h"
+#include "tools/pack/recipe_convert.h"
 
 namespace {
 
@@ -219,6 +220,54 @@ TEST_F(RecipeTest, DefaultsAreTheEnginesAndCreatorsReadBigEndian) {
   EXPECT_FALSE(recipe.files[1].front().selfRegister);
   EXPECT_FALSE(recipe.container);
   EXPECT_EQ(pack::CreatorText(0x01020304), "");
+}
+
+TEST_F(RecipeTest, ConvertRefusesWhatARecipeCannotSay) {
+  const std::string project =
+      Ini({"[Project]", "Title=T", "[Palm]", "File1=\"a.prc\",2", "[Application]", "Folder0=\"\",",
+           "File0=\"readme.txt\",0,3,0,2,0,"});
+  std::ofstream(dir_ / "entries") << "2=a.prc\n3=readme.txt\n";
+  struct Case {
+    const char* name;
+    std::string from;
+    std::string to;
+    const char* error;  // after the project's path; empty: converted
+  };
+  const Case cases[] = {
+      {"a good project", "", "", ""},
+      {"a copy mode out of range", ",0,3,0,2,0,", ",0,3,0,7,0,",
+       ": [Application] File0: copy mode 7 is not 0 to 3; fix it first"},
+      {"a folder that is not there", ",0,3,0,2,0,", ",4,3,0,2,0,",
+       ": [Application] File0: folder 4 is not in the section; fix it first"},
+      {"a read-me that names nothing", "Title=T", "Title=T\r\nReadme=0,5",
+       ": [Project] Readme names no file; fix it first"},
+      {"an entry the manifest lacks", "\"a.prc\",2", "\"a.prc\",9",
+       ": [Palm] File1: entry 9 is not in the manifest"},
+      {"a project the engine refuses", "Title=T",
+       "Title=", ": the engine would refuse it; 'tarnwick-pack check' says where and why"},
+      {"a byte a recipe cannot carry", "Title=T", "Title=Caf\xE9",
+       ": holds a byte that is not printable ASCII (233), which a recipe cannot carry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = project;
+    if (!c.from.empty()) text.replace(text.find(c.from), c.from.size(), c.to);
+    std::ofstream(dir_ / "project.ini", std::ios::binary | std::ios::trunc) << text;
+    std::string recipe;
+    std::vector<std::string> errors;
+    const bool converted =
+        pack::ConvertToRecipe((dir_ / "project.ini").string(), (dir_ / "entries").string(),
+                              RecipePath(), &recipe, &errors);
+    EXPECT_EQ(converted, *c.error == 0);
+    if (*c.error == 0) {
+      EXPECT_NE(recipe.find("handheld = [\"a.prc\"]\n\n[[application]]\nfile = \"readme.txt\"\n"),
+                std::string::npos)
+          << recipe;
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front(), (dir_ / "project.ini").string() + c.error);
+  }
 }
 
 }  // namespace
