@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -763,4 +765,93 @@ TEST_F(PackCliTest, EveryCommandHasItsHelpAndTheToolItsVersion) {
   EXPECT_NE(overview.out.find("convert PROJECT"), std::string::npos);
   EXPECT_EQ(Run({"--version"}).out, "tarnwick-pack 1.0\n");
   EXPECT_EQ(Run({"help", "pack"}).exitCode, 2);
+}
+
+namespace {
+
+struct Fenced {
+  std::string language;
+  std::string text;
+};
+
+// The fenced blocks of a Markdown file, in order.
+std::vector<Fenced> FencedBlocks(const fs::path& path) {
+  std::vector<Fenced> blocks;
+  std::istringstream in(ReadText(path));
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("```", 0) == 0) {
+      if (!inside) blocks.push_back({line.substr(3), ""});
+      inside = !inside;
+    } else if (inside) {
+      blocks.back().text += line + "\n";
+    }
+  }
+  return blocks;
+}
+
+std::vector<Fenced> BlocksOf(const std::vector<Fenced>& blocks, const std::string& language) {
+  std::vector<Fenced> found;
+  for (const Fenced& block : blocks) {
+    if (block.language == language) found.push_back(block);
+  }
+  return found;
+}
+
+}  // namespace
+
+// The complete recipe in the recipe reference builds, every file it names made up here (the
+// libraries as 32-bit libraries that register themselves), and its mistakes read as shown.
+TEST_F(PackCliTest, TheRecipeReferencesExamplesBuildAndFailAsShown) {
+  const std::vector<Fenced> blocks = FencedBlocks(fs::path(TARNWICK_DOCS) / "recipe.md");
+  const std::vector<Fenced> recipes = BlocksOf(blocks, "toml");
+  ASSERT_GE(recipes.size(), 2u);
+  std::regex named("\"([A-Za-z0-9_./-]+\\.(txt|prc|pdb|dll))\"");
+  for (std::sregex_iterator i(recipes.front().text.begin(), recipes.front().text.end(), named), end;
+       i != end; ++i) {
+    const fs::path file = Path((*i)[1]);
+    fs::create_directories(file.parent_path());
+    WriteBytes(file, (*i)[2] == "dll" ? pack_test::BuildImage({.exports = {"DllRegisterServer"}})
+                                      : Text("contents of " + file.filename().string()));
+  }
+  WriteBytes(Path("heron.toml"), Text(recipes.front().text));
+  const std::vector<std::string> build = {"build",    "heron.toml", "--launcher", "launcher.exe",
+                                          "--engine", "engine.exe", "-o",         "setup.exe"};
+  Result built = Run(build);
+  ASSERT_EQ(built.exitCode, 0) << built.err;
+  EXPECT_EQ(built.err, "");
+  ASSERT_EQ(Run({"extract", "setup.exe", "out"}).exitCode, 0);
+  const std::string tree = DumpExtracted(Path("out"));
+  EXPECT_NE(tree.find("loaded=1"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("Creator=1213353537"), std::string::npos) << tree;
+
+  // The mistakes: the last recipe, and the output that follows it.
+  const auto mistakes = std::find_if(blocks.rbegin(), blocks.rend(),
+                                     [](const Fenced& block) { return block.language == "toml"; });
+  ASSERT_NE(mistakes, blocks.rbegin());
+  WriteBytes(Path("heron.toml"), Text(mistakes->text));
+  fs::remove(Path("setup.exe"));
+  Result refused = Run(build);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, std::prev(mistakes)->text);
+  EXPECT_FALSE(fs::exists(Path("setup.exe")));
+}
+
+// The project file reference shows Sample Planner's project file and manifest as they are.
+TEST(DocsTest, TheProjectFileReferenceShowsTheExampleAsItIs) {
+  const std::vector<Fenced> blocks = FencedBlocks(fs::path(TARNWICK_DOCS) / "project-format.md");
+  const std::vector<Fenced> ini = BlocksOf(blocks, "ini");
+  ASSERT_EQ(ini.size(), 1u);
+  std::string project = ReadText(fs::path(TARNWICK_EXAMPLES) / "sample-planner/project.ini");
+  project.erase(std::remove(project.begin(), project.end(), '\r'), project.end());
+  EXPECT_EQ(ini.front().text, project);
+  std::istringstream manifest(ReadText(fs::path(TARNWICK_EXAMPLES) / "sample-planner/entries"));
+  std::string entries;
+  for (std::string line; std::getline(manifest, line);) {
+    if (!line.empty() && line[0] != '#') entries += line + "\n";
+  }
+  EXPECT_NE(std::find_if(blocks.begin(), blocks.end(),
+                         [&](const Fenced& block) { return block.text == entries; }),
+            blocks.end());
 }
