@@ -734,6 +734,25 @@ TEST_F(ExampleTest, EachExampleBuildsFromARecipeAsFromItsProject) {
   }
 }
 
+// A recipe is all a build needs: the launcher and the engine are found as the engine is.
+TEST_F(PackCliTest, ARecipeBuildFindsTheLauncherAndTheEngineInTheWin32Build) {
+  WriteBytes(Path("heron.toml"), Text("title = \"Heron\"\nhandheld = [\"data.pdb\"]\n"));
+  UseToolCopy("tree/host/bin");
+  fs::create_directories(Path("tree/win32/bin"));
+  fs::copy_file(Path("engine.exe"), Path("tree/win32/bin/tarnwick.exe"));
+  Result missing = Run({"build", "heron.toml", "-o", "setup.exe"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("--launcher is missing, and no launcher.exe lies beside"),
+            std::string::npos)
+      << missing.err;
+  fs::copy_file(Path("launcher.exe"), Path("tree/win32/bin/launcher.exe"));
+  Result built = Run({"build", "heron.toml", "-o", "setup.exe"});
+  ASSERT_EQ(built.exitCode, 0) << built.err;
+  ASSERT_EQ(Run({"extract", "setup.exe", "out"}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(Path("out/tarnwick.exe")), ReadBytes(Path("engine.exe")));
+  EXPECT_EQ(ReadBytes(Path("out/00000002")), ReadBytes(Path("data.pdb")));
+}
+
 TEST_F(PackCliTest, ARecipeWithMistakesBuildsNothingAndSaysWhereAndWhatWouldBeRight) {
   WriteBytes(Path("heron.toml"), Text("title = \"Heron\"\nhandheld = [\"data.pdb\"]\n"
                                       "[[application]]\nfile = \"missing.txt\"\n"
