@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/project/file_names.h"
+#include "tools/pack/windows_1252.h"
 
 namespace pack {
 
@@ -129,25 +130,32 @@ class Reader {
     return component;
   }
 
-  // Texts go into the project file as they are: a project file cannot carry a double quote or
-  // a line break, and holds single bytes, so only printable ASCII is taken.
-  bool CheckText(const toml::node& node, const std::string& key, const std::string& text,
-                 size_t width) {
-    for (unsigned char c : text) {
-      if (c < 0x20 || c > 0x7E || c == '"') {
-        Fail(node, key + ": " +
-                       (c == '"' ? std::string("a project file cannot hold a double quote")
-                                 : "only printable ASCII characters can be written") +
-                       "; leave it out or write it another way");
-        return false;
+  // A project file holds single bytes and cannot carry a double quote or a line break: a text
+  // is written in Windows-1252, and must fit what the engine keeps of it.
+  std::optional<std::string> ProjectText(const toml::node& at, const std::string& key,
+                                         const std::string& utf8, size_t width) {
+    std::string missing;
+    std::optional<std::string> bytes = ToWindows1252(utf8, &missing);
+    if (!bytes) {
+      Fail(at, key + ": " + (missing.empty() ? "not UTF-8" : "\"" + missing + "\" is not in") +
+                   " Windows-1252, the code page project files are written in; write it "
+                   "another way");
+      return std::nullopt;
+    }
+    for (unsigned char c : *bytes) {
+      if (c < 0x20 || c == 0x7F || c == '"') {
+        Fail(at, key + ": a project file cannot hold " +
+                     (c == '"' ? "a double quote" : "a control character such as a line break") +
+                     "; leave it out or write it another way");
+        return std::nullopt;
       }
     }
-    if (text.size() > width) {
-      Fail(node, key + ": " + std::to_string(text.size()) + " characters, but the engine keeps " +
-                     std::to_string(width) + "; shorten it");
-      return false;
+    if (bytes->size() > width) {
+      Fail(at, key + ": " + std::to_string(bytes->size()) + " characters, but the engine keeps " +
+                   std::to_string(width) + "; shorten it");
+      return std::nullopt;
     }
-    return true;
+    return bytes;
   }
 
   std::string Text(const toml::table& table, const char* key, size_t width, Required required) {
@@ -162,12 +170,14 @@ class Reader {
   }
 
   std::string Text(const toml::node& node, const std::string& key, size_t width) {
-    const toml::value<std::string>* text = node.as_string();
-    if (text == nullptr) {
-      Fail(node, key + ": expected a string in double quotes, not " + TypeName(node));
-      return "";
-    }
-    return CheckText(node, key, text->get(), width) ? text->get() : "";
+    return ProjectText(node, key, Utf8(node, key), width).value_or("");
+  }
+
+  // A string as the recipe gives it.
+  std::string Utf8(const toml::node& node, const std::string& key) {
+    if (const toml::value<std::string>* text = node.as_string()) return text->get();
+    Fail(node, key + ": expected a string in double quotes, not " + TypeName(node));
+    return "";
   }
 
   bool Flag(const toml::table& table, const char* key, bool byDefault) {
@@ -213,7 +223,7 @@ class Reader {
   // A file of the build machine, by the path the recipe gives.
   SourceFile Source(const toml::node& node, const std::string& key) {
     SourceFile source{"", Place(node)};
-    std::string text = Text(node, key, SIZE_MAX);
+    std::string text = Utf8(node, key);
     if (text.empty()) {
       if (node.is_string()) Fail(node, key + ": the path is empty; name a file");
       return source;
@@ -230,14 +240,16 @@ class Reader {
   std::string InstalledName(const toml::table* table, const SourceFile& source,
                             const toml::node& at) {
     const toml::node* given = table != nullptr ? table->get("name") : nullptr;
-    std::string name = given != nullptr ? Text(*given, "name", kNameWidth)
-                                        : fs::path(source.path).filename().string();
-    if (given == nullptr && !CheckText(at, "the file's name", name, kNameWidth)) return name;
+    const std::string utf8 =
+        given != nullptr ? Utf8(*given, "name") : fs::path(source.path).filename().string();
+    const toml::node& place = given != nullptr ? *given : at;
+    std::string name =
+        ProjectText(place, given != nullptr ? "name" : "the file's name", utf8, kNameWidth)
+            .value_or("");
     if (!name.empty() && !engine::IsPlainName(name.c_str())) {
-      Fail(given != nullptr ? *given : at,
-           "name \"" + name +
-               "\" is not a plain file name; give one without \\, / or :, not ending in a dot "
-               "or blank, and not a device such as NUL or COM1");
+      Fail(place, "name \"" + utf8 +
+                      "\" is not a plain file name; give one without \\, / or :, not ending in a "
+                      "dot or blank, and not a device such as NUL or COM1");
     }
     return name;
   }
@@ -264,7 +276,7 @@ class Reader {
     std::string folder = Text(node, key, kNameWidth);
     for (char& c : folder) c = c == '/' ? '\\' : c;
     if (!engine::IsSubFolderPath(folder.c_str())) {
-      Fail(node, key + ": \"" + folder +
+      Fail(node, key + ": \"" + node.value_or(std::string()) +
                      "\" is not a sub-folder; give plain names joined by / (\"Docs/Manual\"), "
                      "without .., a drive or a leading /");
     }

@@ -1,6 +1,7 @@
 #include "tools/pack/recipe_convert.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -11,6 +12,7 @@
 #include "tools/pack/host_files.h"
 #include "tools/pack/project_check.h"
 #include "tools/pack/recipe.h"
+#include "tools/pack/windows_1252.h"
 
 namespace pack {
 
@@ -63,16 +65,24 @@ class Emitter {
  private:
   void Fail(const std::string& message) { errors_->push_back(message); }
 
-  // A TOML string of a project's text: printable ASCII is all a project file holds here.
+  // A TOML string of a project's text, which is in Windows-1252.
   std::string Str(const std::string& where, const std::string& text) {
+    std::optional<std::string> utf8 = FromWindows1252(text);
+    if (!utf8) {
+      Fail(where +
+           ": holds a byte that Windows-1252 leaves undefined, which a recipe cannot carry");
+      return "\"\"";
+    }
     std::string quoted = "\"";
-    for (unsigned char c : text) {
-      if (c < 0x20 || c > 0x7E) {
-        Fail(where + ": holds a byte that is not printable ASCII (" + std::to_string(c) +
-             "), which a recipe cannot carry");
-        return "\"\"";
+    for (unsigned char c : *utf8) {
+      if (c == '\\' || c == '"') quoted += '\\';
+      if (c < 0x20 || c == 0x7F) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
+        quoted += escaped;
+      } else {
+        quoted += static_cast<char>(c);
       }
-      quoted += c == '\\' ? std::string("\\\\") : std::string(1, static_cast<char>(c));
     }
     return quoted + "\"";
   }

@@ -152,6 +152,10 @@ TEST_F(RecipeTest, MistakesAreReportedAtTheirLineAndColumn) {
       {"a number for a text", "title = 5\n", "1:9",
        "title: expected a string in double quotes, not an integer"},
       {"a double quote", "title = 'A \"B\"'\n", "1:9", "a project file cannot hold a double quote"},
+      {"a line break", "title = \"A\\nB\"\n", "1:9",
+       "a project file cannot hold a control character such as a line break"},
+      {"a character outside the code page", "title = \"Heron \u263A\"\n", "1:9",
+       "title: \"\u263A\" is not in Windows-1252, the code page project files are written in"},
       {"a title too long", "title = \"" + longTitle + "\"\n", "1:9",
        "80 characters, but the engine keeps 79"},
       {"a copy mode",
@@ -164,7 +168,7 @@ TEST_F(RecipeTest, MistakesAreReportedAtTheirLineAndColumn) {
        "name \"x/a.prc\" is not a plain file name"},
       {"a folder that climbs",
        "title = \"A\"\n[[application]]\nfile = \"readme.txt\"\nfolder = \"../x\"\n", "4:10",
-       "\"..\\x\" is not a sub-folder"},
+       "\"../x\" is not a sub-folder"},
       {"a creator of three characters",
        "title = \"A\"\n[[conduit]]\nfile = \"sync.dll\"\nconduit.creator = \"HRN\"\nconduit.name = "
        "\"H\"\n",
@@ -222,6 +226,25 @@ TEST_F(RecipeTest, DefaultsAreTheEnginesAndCreatorsReadBigEndian) {
   EXPECT_EQ(pack::CreatorText(0x01020304), "");
 }
 
+// Recipes are UTF-8; project files hold the same text in Windows-1252, and convert turns it
+// back.
+TEST_F(RecipeTest, TextsAreCarriedInWindows1252BothWays) {
+  pack::RecipeProject recipe;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(pack::ReadRecipe(
+      RecipePath(), "title = \"Caf\u00E9 Atlas\u2122\"\ncompany = \"\u20AC\"\n", &recipe, &errors));
+  EXPECT_EQ(recipe.title, "Caf\xE9 Atlas\x99");
+  EXPECT_EQ(recipe.company, "\x80");
+  std::ofstream(dir_ / "project.ini", std::ios::binary)
+      << pack::LayOut(recipe, "recipe.toml").rootProject;
+  std::string converted;
+  ASSERT_TRUE(pack::ConvertToRecipe((dir_ / "project.ini").string(), std::nullopt, RecipePath(),
+                                    &converted, &errors));
+  EXPECT_NE(converted.find("title = \"Caf\u00E9 Atlas\u2122\"\ncompany = \"\u20AC\"\n"),
+            std::string::npos)
+      << converted;
+}
+
 TEST_F(RecipeTest, ConvertRefusesWhatARecipeCannotSay) {
   const std::string project =
       Ini({"[Project]", "Title=T", "[Palm]", "File1=\"a.prc\",2", "[Application]", "Folder0=\"\",",
@@ -245,8 +268,8 @@ TEST_F(RecipeTest, ConvertRefusesWhatARecipeCannotSay) {
        ": [Palm] File1: entry 9 is not in the manifest"},
       {"a project the engine refuses", "Title=T",
        "Title=", ": the engine would refuse it; 'tarnwick-pack check' says where and why"},
-      {"a byte a recipe cannot carry", "Title=T", "Title=Caf\xE9",
-       ": holds a byte that is not printable ASCII (233), which a recipe cannot carry"},
+      {"a byte a recipe cannot carry", "Title=T", "Title=T\x81",
+       ": holds a byte that Windows-1252 leaves undefined, which a recipe cannot carry"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
