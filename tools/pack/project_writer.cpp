@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "engine/project/project.h"
+
 namespace pack {
 
 namespace {
@@ -132,8 +134,7 @@ class Writer {
 
   static std::string DesktopSection(const RecipeProject& project, int section,
                                     const std::vector<int32_t>& entries) {
-    static const char* const kSections[3] = {"Application", "System", "Conduit"};
-    std::string text = std::string("[") + kSections[section] + "]\r\n";
+    std::string text = std::string("[") + engine::kFileSectionNames[section] + "]\r\n";
     std::vector<std::string> folders = FolderList(project, section);
     for (size_t i = 0; i < folders.size(); ++i) {
       text += Line("Folder" + std::to_string(i), Quoted(folders[i]) + ",");

@@ -7,8 +7,6 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <set>
-#include <string_view>
 
 #include "engine/project/file_names.h"
 #include "tools/pack/windows_1252.h"
