@@ -214,41 +214,9 @@ std::string Plural(int count, const std::string& one, const std::string& many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-int Check(int argc, char** argv) {
-  std::optional<std::string> manifest;
-  std::vector<std::string> operands;
-  const std::vector<Option> known = {{"--entries", nullptr, &manifest, nullptr}};
-  if (int status = ParseOptions("check", argc, argv, 2, known, &operands); status != kExitOk) {
-    return status;
-  }
-  if (operands.empty()) return Usage("check: PROJECT is missing");
-  const std::string projectPath = operands.front();
-  std::vector<EntrySource> sources;
-  if (int status = MapData("check", manifest, {operands.begin() + 1, operands.end()}, &sources);
-      status != kExitOk) {
-    return status;
-  }
-  InputFile project;
-  std::vector<InputFile> data(sources.size());
-  if (!ReadInput(projectPath, &project)) return kExitFailure;
-  for (size_t i = 0; i < sources.size(); ++i) {
-    if (!ReadInput(sources[i].path, &data[i])) return kExitFailure;
-  }
-  CheckResult result = CheckInputs(project, data);
-  if (!result.loads) {
-    Complain(projectPath + ": " + kRefusal);
-    return kExitFailure;
-  }
-  std::cout << projectPath << ": the engine loads it: "
-            << Plural(result.projectFiles, "project file", "project files") << ", "
-            << Plural(static_cast<int>(data.size()), "data entry", "data entries") << ", "
-            << Plural(result.WarningCount(), "warning", "warnings");
-  if (int dangling = DanglingCount(result); dangling != 0) {
-    std::cout << " (" << Plural(dangling, "reference points", "references point")
-              << " at nothing: build refuses it without --force)";
-  }
-  std::cout << "\n";
-  return kExitOk;
+// A recipe is a TOML file; anything else check takes for a project file.
+bool IsRecipe(const std::string& path) {
+  return path.size() > 5 && path.compare(path.size() - 5, 5, ".toml") == 0;
 }
 
 // What goes into the package after the engine: the project file (entry 1) and the data.
@@ -257,14 +225,13 @@ struct Contents {
   std::vector<InputFile> data;
 };
 
-// A project file given with --project, its data from --entries and the DATA arguments.
-int GatherProject(const BuildOptions& options, Contents* contents) {
+// A project file, its data from a manifest and the DATA arguments.
+int GatherProject(const std::string& command, const std::string& projectPath,
+                  const std::optional<std::string>& manifest, const std::vector<std::string>& data,
+                  Contents* contents) {
   std::vector<EntrySource> sources;
-  if (int status = MapData("build", options.entries, options.operands, &sources);
-      status != kExitOk) {
-    return status;
-  }
-  if (!ReadInput(*options.project, &contents->project)) return kExitFailure;
+  if (int status = MapData(command, manifest, data, &sources); status != kExitOk) return status;
+  if (!ReadInput(projectPath, &contents->project)) return kExitFailure;
   contents->data.resize(sources.size());
   for (size_t i = 0; i < sources.size(); ++i) {
     if (!ReadInput(sources[i].path, &contents->data[i])) return kExitFailure;
@@ -294,6 +261,43 @@ int GatherRecipe(const std::string& recipePath, Contents* contents) {
       return kExitFailure;
     }
   }
+  return kExitOk;
+}
+
+int Check(int argc, char** argv) {
+  std::optional<std::string> manifest;
+  std::vector<std::string> operands;
+  const std::vector<Option> known = {{"--entries", nullptr, &manifest, nullptr}};
+  if (int status = ParseOptions("check", argc, argv, 2, known, &operands); status != kExitOk) {
+    return status;
+  }
+  if (operands.empty()) return Usage("check: PROJECT is missing");
+  const std::string projectPath = operands.front();
+  const bool recipe = IsRecipe(projectPath);
+  if (recipe && (operands.size() > 1 || manifest)) {
+    return Usage("check: a recipe names its own files: give no --entries or DATA with it");
+  }
+  Contents contents;
+  if (int status = recipe ? GatherRecipe(projectPath, &contents)
+                          : GatherProject("check", projectPath, manifest,
+                                          {operands.begin() + 1, operands.end()}, &contents);
+      status != kExitOk) {
+    return status;
+  }
+  CheckResult result = CheckInputs(contents.project, contents.data);
+  if (!result.loads) {
+    Complain(projectPath + ": " + kRefusal);
+    return kExitFailure;
+  }
+  std::cout << projectPath << ": the engine loads it: "
+            << Plural(result.projectFiles, "project file", "project files") << ", "
+            << Plural(static_cast<int>(contents.data.size()), "data entry", "data entries") << ", "
+            << Plural(result.WarningCount(), "warning", "warnings");
+  if (int dangling = DanglingCount(result); dangling != 0) {
+    std::cout << " (" << Plural(dangling, "reference points", "references point")
+              << " at nothing: build refuses it without --force)";
+  }
+  std::cout << "\n";
   return kExitOk;
 }
 
@@ -338,7 +342,8 @@ int Build(int argc, char** argv) {
                  "'");
   }
   Contents contents;
-  if (int status = options.project ? GatherProject(options, &contents)
+  if (int status = options.project ? GatherProject("build", *options.project, options.entries,
+                                                   options.operands, &contents)
                                    : GatherRecipe(options.operands.front(), &contents);
       status != kExitOk) {
     return status;

@@ -46,7 +46,10 @@ constexpr const char kBuildHelp[] =
 
 constexpr const char kCheckHelp[] =
     "usage: tarnwick-pack check PROJECT [--entries MANIFEST] [DATA...]\n"
+    "       tarnwick-pack check RECIPE\n"
     "\n"
+    "A RECIPE (a .toml file) is read and laid out as build does, its faults reported as\n"
+    "FILE:LINE:COLUMN, and the project files it gives are checked as below.\n"
     "Loads PROJECT and its sub-projects with the engine's own loader, as the engine would find\n"
     "them in its extraction folder, and reports where and why the engine would refuse it (also\n"
     "a file or folder name that would leave its folder: a directory part, \"..\", a drive, a\n"
@@ -101,6 +104,7 @@ const char kOverviewHelp[] =
     "                                       an installer from a project file\n"
     "  check PROJECT [--entries MANIFEST] [DATA...]\n"
     "                                       what the engine would make of a project file\n"
+    "  check RECIPE                         the same of a recipe\n"
     "  convert PROJECT [--entries MANIFEST] -o RECIPE\n"
     "                                       a recipe from a project file\n"
     "  list INSTALLER                       the entries of an installer\n"

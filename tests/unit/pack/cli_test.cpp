@@ -767,6 +767,25 @@ TEST_F(PackCliTest, ARecipeWithMistakesBuildsNothingAndSaysWhereAndWhatWouldBeRi
             std::string::npos);
   EXPECT_NE(built.err.find("heron.toml: nothing built"), std::string::npos);
   EXPECT_FALSE(fs::exists(Path("setup.exe")));
+  Result checked = Run({"check", "heron.toml"});
+  EXPECT_EQ(checked.exitCode, 1);
+  EXPECT_NE(checked.err.find("error: heron.toml:5:8: copy: write one of never"), std::string::npos)
+      << checked.err;
+}
+
+// check takes a recipe as build lays it out, and warns as it does of a project file.
+TEST_F(PackCliTest, CheckTakesARecipe) {
+  WriteBytes(Path("heron.toml"), Text("title = \"Heron\"\nhandheld = [\"data.pdb\"]\n"
+                                      "[[application]]\nfile = \"empty.prc\"\nlicence = true\n"));
+  Result checked = Run({"check", "heron.toml"});
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_EQ(checked.out,
+            "heron.toml: the engine loads it: 1 project file, 2 data entries, 1 warning\n");
+  EXPECT_NE(checked.err.find("warning: heron.toml: [Project] EULA: the licence file "
+                             "\"empty.prc\" (entry 3, "),
+            std::string::npos)
+      << checked.err;
+  EXPECT_EQ(Run({"check", "heron.toml", "--entries", "entries"}).exitCode, 2);
 }
 
 TEST_F(PackCliTest, EveryCommandHasItsHelpAndTheToolItsVersion) {
