@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
           clang-format g++-mingw-w64-i686 wine wine32:i386 xvfb xdotool x11-apps imagemagick)
+packages+=(libtomlplusplus-dev)  # tarnwick-pack reads recipes with toml++
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 

@@ -5,17 +5,20 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/pack/entry_map.h"
 #include "tools/pack/file_time.h"
+#include "tools/pack/help_text.h"
 #include "tools/pack/host_files.h"
 #include "tools/pack/package_reader.h"
 #include "tools/pack/package_writer.h"
 #include "tools/pack/project_check.h"
+#include "tools/pack/project_writer.h"
+#include "tools/pack/recipe.h"
+#include "tools/pack/recipe_convert.h"
 #include "tools/pack/stream_decoder.h"
 
 namespace pack {
@@ -23,69 +26,6 @@ namespace pack {
 namespace {
 
 constexpr uint32_t kDefaultAttributes = 0x20;  // archive
-
-constexpr const char kHelp[] =
-    "usage:\n"
-    "  tarnwick-pack build --launcher FILE [--engine FILE] --project FILE [--entries MANIFEST]\n"
-    "                      [--force] [--attributes HEX] -o OUT [DATA...]\n"
-    "  tarnwick-pack check PROJECT [--entries MANIFEST] [DATA...]\n"
-    "  tarnwick-pack list INSTALLER\n"
-    "  tarnwick-pack extract INSTALLER DIR\n"
-    "  tarnwick-pack verify INSTALLER\n"
-    "  tarnwick-pack --help\n"
-    "\n"
-    "build     checks the project as check does, then appends a package to a copy of the\n"
-    "          launcher and writes the installer to OUT: entry 0 the engine (extracted as\n"
-    "          tarnwick.exe), entry 1 the project file (00000001), entries 2.. the data files\n"
-    "          (00000002, ...). Nothing is built when the engine would refuse the project or\n"
-    "          when a reference points at nothing (an entry, folder or file that is not\n"
-    "          there); other warnings are printed and do not stop the build.\n"
-    "          The launcher must carry exactly one empty package locator.\n"
-    "  --launcher FILE    the launcher image\n"
-    "  --engine FILE      the installation engine; by default tarnwick.exe beside this tool,\n"
-    "                     else the win32 build's (build/win32/bin/tarnwick.exe beside\n"
-    "                     build/host/bin/tarnwick-pack)\n"
-    "  --project FILE     the project file\n"
-    "  --entries MANIFEST the data entries, one N=PATH a line (see below)\n"
-    "  --force            build even when the check finds the project wanting\n"
-    "  --attributes HEX   Windows file attributes of every entry (default 20, archive)\n"
-    "  -o, --output OUT   the installer; replaced only once it is complete\n"
-    "  Each entry carries its file's creation (birth time, or last write where the file\n"
-    "  system keeps none), last access and last write times. If SOURCE_DATE_EPOCH is set\n"
-    "  (decimal seconds since 1970), that time is given to all three times of every entry,\n"
-    "  so the same inputs give the same installer byte for byte.\n"
-    "check     loads PROJECT and its sub-projects with the engine's own loader, as the\n"
-    "          engine would find them in its extraction folder, and reports where and why\n"
-    "          the engine would refuse it (also a file or folder name that would leave\n"
-    "          its folder: a directory part, \"..\", a drive, a device, a trailing dot or\n"
-    "          blank); then warns of what the engine does not check: entry numbers not in\n"
-    "          the package, folder indexes and EULA or Readme references that name nothing,\n"
-    "          copy modes outside 0..3, names of 259 characters (perhaps cut), a Readme\n"
-    "          outside the Application section, an empty licence file, and data entries no\n"
-    "          project file names.\n"
-    "list      prints each entry: index, extraction name, attributes, the three times\n"
-    "          (UTC), stored (compressed) and decoded size.\n"
-    "extract   writes every entry into DIR (created if missing) under its extraction name,\n"
-    "          with its last access and last write times; a read-only entry loses its\n"
-    "          write permissions. Nothing is written unless the whole package is readable.\n"
-    "verify    decodes every entry and reports whatever would make the launcher refuse\n"
-    "          the installer.\n"
-    "list, extract and verify read only regular files and refuse one of 4 GiB or more\n"
-    "(offsets in the package are 32-bit) before reading it; they read the installer in\n"
-    "pieces and decode as a stream, in buffers of about 200 KB whatever its size.\n"
-    "\n"
-    "Data entries (build and check): each DATA is N=PATH, entry N (decimal, 2 or more), or\n"
-    "a bare PATH, which takes the number after the highest given so far (2 when none was),\n"
-    "so bare paths alone are entries 2, 3, ... in the order given. Write ./N=NAME for a file\n"
-    "whose name looks like N=PATH. MANIFEST is a text file, conventionally 'entries' beside\n"
-    "the project file, with one N=PATH a line, PATH relative to the manifest's directory\n"
-    "unless absolute; blank lines and lines starting with '#' are ignored. The manifest's\n"
-    "entries come before the DATA arguments. Every number from 2 to the highest must be\n"
-    "given, and none twice.\n"
-    "\n"
-    "exit status: 0 done (check: the engine would load the project), 1 an input is\n"
-    "unreadable or invalid (check: the engine would refuse the project), 2 wrong command\n"
-    "line.\n";
 
 void Complain(const std::string& message) { std::cerr << "tarnwick-pack: " << message << "\n"; }
 
@@ -179,8 +119,17 @@ struct BuildOptions {
   std::optional<std::string> output;
   std::optional<std::string> attributes;
   bool force = false;
-  std::vector<std::string> data;
+  std::vector<std::string> operands;  // the recipe, or the data files of a project
 };
+
+// A launcher or engine not named: the one delivered with the tool, or the win32 build's.
+int FindCompanion(std::optional<std::string>* path, const char* option, const char* name) {
+  if (*path) return kExitOk;
+  *path = CompanionPath(name);
+  if (!path->value().empty()) return kExitOk;
+  return Usage(std::string("build: ") + option + " is missing, and no " + name +
+               " lies beside tarnwick-pack or in the win32 build (build/win32/bin)");
+}
 
 int ParseBuild(int argc, char** argv, BuildOptions* options) {
   const std::vector<Option> known = {{"--launcher", nullptr, &options->launcher, nullptr},
@@ -190,20 +139,23 @@ int ParseBuild(int argc, char** argv, BuildOptions* options) {
                                      {"--attributes", nullptr, &options->attributes, nullptr},
                                      {"--force", nullptr, nullptr, &options->force},
                                      {"--output", "-o", &options->output, nullptr}};
-  if (int status = ParseOptions("build", argc, argv, 2, known, &options->data); status != kExitOk) {
+  if (int status = ParseOptions("build", argc, argv, 2, known, &options->operands);
+      status != kExitOk) {
     return status;
   }
-  if (!options->launcher) return Usage("build: --launcher is missing");
-  if (!options->engine) {
-    std::string engine = DefaultEnginePath();
-    if (engine.empty()) {
-      return Usage(
-          "build: --engine is missing, and no tarnwick.exe lies beside tarnwick-pack "
-          "or in the win32 build (build/win32/bin)");
+  if (!options->project) {
+    if (options->operands.empty()) return Usage("build: give a recipe, or --project PROJECT");
+    if (options->operands.size() > 1 || options->entries) {
+      return Usage("build: a recipe names its own files: give no --entries or DATA with it");
     }
-    options->engine = engine;
   }
-  if (!options->project) return Usage("build: --project is missing");
+  if (int status = FindCompanion(&options->launcher, "--launcher", "launcher.exe");
+      status != kExitOk) {
+    return status;
+  }
+  if (int status = FindCompanion(&options->engine, "--engine", "tarnwick.exe"); status != kExitOk) {
+    return status;
+  }
   if (!options->output) return Usage("build: -o OUT is missing");
   return kExitOk;
 }
@@ -262,6 +214,56 @@ std::string Plural(int count, const std::string& one, const std::string& many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// A recipe is a TOML file; anything else check takes for a project file.
+bool IsRecipe(const std::string& path) {
+  return path.size() > 5 && path.compare(path.size() - 5, 5, ".toml") == 0;
+}
+
+// What goes into the package after the engine: the project file (entry 1) and the data.
+struct Contents {
+  InputFile project;
+  std::vector<InputFile> data;
+};
+
+// A project file, its data from a manifest and the DATA arguments.
+int GatherProject(const std::string& command, const std::string& projectPath,
+                  const std::optional<std::string>& manifest, const std::vector<std::string>& data,
+                  Contents* contents) {
+  std::vector<EntrySource> sources;
+  if (int status = MapData(command, manifest, data, &sources); status != kExitOk) return status;
+  if (!ReadInput(projectPath, &contents->project)) return kExitFailure;
+  contents->data.resize(sources.size());
+  for (size_t i = 0; i < sources.size(); ++i) {
+    if (!ReadInput(sources[i].path, &contents->data[i])) return kExitFailure;
+  }
+  return kExitOk;
+}
+
+// A recipe: the project files it lays out carry the recipe's times.
+int GatherRecipe(const std::string& recipePath, Contents* contents) {
+  RecipeProject recipe;
+  std::vector<std::string> errors;
+  if (!LoadRecipe(recipePath, &recipe, &errors)) {
+    for (const std::string& error : errors) std::cerr << "error: " << error << "\n";
+    Complain(recipePath + ": nothing built");
+    return kExitFailure;
+  }
+  InputFile recipeFile;
+  if (!ReadInput(recipePath, &recipeFile)) return kExitFailure;
+  auto written = [&](const std::string& label, const std::string& text) {
+    return InputFile{label, std::vector<uint8_t>(text.begin(), text.end()), recipeFile.times};
+  };
+  Layout layout = LayOut(recipe, recipePath);
+  contents->project = written(recipePath, layout.rootProject);
+  for (const LaidOutEntry& entry : layout.data) {
+    contents->data.push_back(written(entry.label, entry.content));
+    if (!entry.path.empty() && !ReadInput(entry.path, &contents->data.back())) {
+      return kExitFailure;
+    }
+  }
+  return kExitOk;
+}
+
 int Check(int argc, char** argv) {
   std::optional<std::string> manifest;
   std::vector<std::string> operands;
@@ -271,25 +273,25 @@ int Check(int argc, char** argv) {
   }
   if (operands.empty()) return Usage("check: PROJECT is missing");
   const std::string projectPath = operands.front();
-  std::vector<EntrySource> sources;
-  if (int status = MapData("check", manifest, {operands.begin() + 1, operands.end()}, &sources);
+  const bool recipe = IsRecipe(projectPath);
+  if (recipe && (operands.size() > 1 || manifest)) {
+    return Usage("check: a recipe names its own files: give no --entries or DATA with it");
+  }
+  Contents contents;
+  if (int status = recipe ? GatherRecipe(projectPath, &contents)
+                          : GatherProject("check", projectPath, manifest,
+                                          {operands.begin() + 1, operands.end()}, &contents);
       status != kExitOk) {
     return status;
   }
-  InputFile project;
-  std::vector<InputFile> data(sources.size());
-  if (!ReadInput(projectPath, &project)) return kExitFailure;
-  for (size_t i = 0; i < sources.size(); ++i) {
-    if (!ReadInput(sources[i].path, &data[i])) return kExitFailure;
-  }
-  CheckResult result = CheckInputs(project, data);
+  CheckResult result = CheckInputs(contents.project, contents.data);
   if (!result.loads) {
     Complain(projectPath + ": " + kRefusal);
     return kExitFailure;
   }
   std::cout << projectPath << ": the engine loads it: "
             << Plural(result.projectFiles, "project file", "project files") << ", "
-            << Plural(static_cast<int>(data.size()), "data entry", "data entries") << ", "
+            << Plural(static_cast<int>(contents.data.size()), "data entry", "data entries") << ", "
             << Plural(result.WarningCount(), "warning", "warnings");
   if (int dangling = DanglingCount(result); dangling != 0) {
     std::cout << " (" << Plural(dangling, "reference points", "references point")
@@ -297,6 +299,37 @@ int Check(int argc, char** argv) {
   }
   std::cout << "\n";
   return kExitOk;
+}
+
+// SOURCE_DATE_EPOCH as a FILETIME, when it is set.
+bool FixedTime(std::optional<uint64_t>* time) {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch == nullptr) return true;
+  int64_t seconds = 0;
+  if (!ParseSourceDateEpoch(epoch, &seconds)) {
+    Complain(std::string("SOURCE_DATE_EPOCH must be decimal seconds since 1970, not '") + epoch +
+             "'");
+    return false;
+  }
+  *time = FileTimeFromUnix(seconds, 0);
+  return true;
+}
+
+// Nothing is built from a project the engine would refuse, or one whose references point at
+// nothing, unless forced.
+bool PassesCheck(const Contents& contents, bool force) {
+  CheckResult check = CheckInputs(contents.project, contents.data);
+  if (check.loads && !check.HasDanglingReference()) return true;
+  std::string why =
+      !check.loads
+          ? kRefusal
+          : Plural(DanglingCount(check), "reference points", "references point") + " at nothing";
+  if (!force) {
+    Complain(contents.project.path + ": nothing built: " + why + "; --force builds it anyway");
+    return false;
+  }
+  Complain(contents.project.path + ": building anyway (--force): " + why);
+  return true;
 }
 
 int Build(int argc, char** argv) {
@@ -308,20 +341,15 @@ int Build(int argc, char** argv) {
     return Usage("build: --attributes wants a hexadecimal number, not '" + *options.attributes +
                  "'");
   }
-  std::vector<EntrySource> sources;
-  if (int status = MapData("build", options.entries, options.data, &sources); status != kExitOk) {
+  Contents contents;
+  if (int status = options.project ? GatherProject("build", *options.project, options.entries,
+                                                   options.operands, &contents)
+                                   : GatherRecipe(options.operands.front(), &contents);
+      status != kExitOk) {
     return status;
   }
   std::optional<uint64_t> fixedTime;
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr) {
-    int64_t seconds = 0;
-    if (!ParseSourceDateEpoch(epoch, &seconds)) {
-      Complain(std::string("SOURCE_DATE_EPOCH must be decimal seconds since 1970, not '") + epoch +
-               "'");
-      return kExitFailure;
-    }
-    fixedTime = FileTimeFromUnix(seconds, 0);
-  }
+  if (!FixedTime(&fixedTime)) return kExitFailure;
 
   std::string error;
   std::vector<uint8_t> launcher;
@@ -329,30 +357,9 @@ int Build(int argc, char** argv) {
     Complain(error);
     return kExitFailure;
   }
-  // Entry 0, entry 1, then the data entries in number order.
-  std::vector<InputFile> inputs(2 + sources.size());
-  if (!ReadInput(*options.engine, &inputs[0]) || !ReadInput(*options.project, &inputs[1])) {
-    return kExitFailure;
-  }
-  for (size_t i = 0; i < sources.size(); ++i) {
-    if (!ReadInput(sources[i].path, &inputs[2 + i])) return kExitFailure;
-  }
-
-  std::vector<InputFile> data(std::make_move_iterator(inputs.begin() + 2),
-                              std::make_move_iterator(inputs.end()));
-  inputs.resize(2);
-  CheckResult check = CheckInputs(inputs[1], data);
-  if (!check.loads || check.HasDanglingReference()) {
-    std::string why =
-        !check.loads
-            ? kRefusal
-            : Plural(DanglingCount(check), "reference points", "references point") + " at nothing";
-    if (!options.force) {
-      Complain(*options.project + ": nothing built: " + why + "; --force builds it anyway");
-      return kExitFailure;
-    }
-    Complain(*options.project + ": building anyway (--force): " + why);
-  }
+  InputFile engine;
+  if (!ReadInput(*options.engine, &engine)) return kExitFailure;
+  if (!PassesCheck(contents, options.force)) return kExitFailure;
 
   std::vector<PackEntry> entries;
   auto add = [&](InputFile& file) {
@@ -364,8 +371,9 @@ int Build(int argc, char** argv) {
         package::EntryHeader{attributes, times.creation, times.lastAccess, times.lastWrite};
     entries.push_back(std::move(entry));
   };
-  for (InputFile& file : inputs) add(file);
-  for (InputFile& file : data) add(file);
+  add(engine);
+  add(contents.project);
+  for (InputFile& file : contents.data) add(file);
 
   std::vector<uint8_t> installer;
   if (!BuildInstaller(launcher, entries, &installer, &error)) {
@@ -378,6 +386,36 @@ int Build(int argc, char** argv) {
   }
   std::cout << *options.output << ": " << installer.size() << " bytes, " << entries.size()
             << " entries, package at " << launcher.size() << "\n";
+  return kExitOk;
+}
+
+int Convert(int argc, char** argv) {
+  std::optional<std::string> manifest;
+  std::optional<std::string> output;
+  std::vector<std::string> operands;
+  const std::vector<Option> known = {{"--entries", nullptr, &manifest, nullptr},
+                                     {"--output", "-o", &output, nullptr}};
+  if (int status = ParseOptions("convert", argc, argv, 2, known, &operands); status != kExitOk) {
+    return status;
+  }
+  if (operands.size() != 1) return Usage("convert: give one PROJECT");
+  if (!output) return Usage("convert: -o RECIPE is missing");
+  std::string recipe;
+  std::vector<std::string> errors;
+  if (!ConvertToRecipe(operands.front(), manifest, *output, &recipe, &errors)) {
+    for (const std::string& error : errors) std::cerr << "error: " << error << "\n";
+    Complain(operands.front() + ": nothing written");
+    return kExitFailure;
+  }
+  std::string error;
+  if (!WriteFileWhole(
+          *output,
+          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(recipe.data()), recipe.size()),
+          &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  std::cout << *output << ": recipe written\n";
   return kExitOk;
 }
 
@@ -526,17 +564,36 @@ int Verify(const std::string& path) {
   return kExitOk;
 }
 
+// "--help" or "-h" among a command's arguments, before a lone "--".
+bool WantsHelp(int argc, char** argv) {
+  for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunTool(int argc, char** argv) {
   if (argc < 2) return Usage("no command given");
   std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {
-    std::cout << kHelp;
+    const char* help = argc > 2 ? CommandHelp(argv[2]) : kOverviewHelp;
+    if (help == nullptr) return Usage(std::string("no command '") + argv[2] + "'");
+    std::cout << help;
+    return kExitOk;
+  }
+  if (command == "--version") {
+    std::cout << kToolVersion << "\n";
+    return kExitOk;
+  }
+  if (const char* help = CommandHelp(command); help != nullptr && WantsHelp(argc, argv)) {
+    std::cout << help;
     return kExitOk;
   }
   if (command == "build") return Build(argc, argv);
   if (command == "check") return Check(argc, argv);
+  if (command == "convert") return Convert(argc, argv);
   auto wantArguments = [&](int count, const char* synopsis) {
     return argc == 2 + count ? kExitOk : Usage(std::string("usage: tarnwick-pack ") + synopsis);
   };

@@ -226,13 +226,13 @@ bool MemberFile::Finish(uint32_t attributes, const FileTimes& times, std::string
   return ok;
 }
 
-std::string DefaultEnginePath() {
+std::string CompanionPath(const std::string& name) {
   std::error_code error;
   const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return std::string();
   const std::filesystem::path directory = tool.parent_path();
   for (const std::filesystem::path& candidate :
-       {directory / "tarnwick.exe", directory / ".." / ".." / "win32" / "bin" / "tarnwick.exe"}) {
+       {directory / name, directory / ".." / ".." / "win32" / "bin" / name}) {
     if (std::filesystem::is_regular_file(candidate, error)) return candidate.lexically_normal();
   }
   return std::string();

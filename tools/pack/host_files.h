@@ -26,11 +26,11 @@ struct FileTimes {
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* contents, FileTimes* times,
                    std::string* error);
 
-// The engine packed when the build names none: tarnwick.exe beside this tool (where the two
-// are delivered together), else the one the win32 preset built beside the host preset's
-// (build/host/bin/tarnwick-pack finds build/win32/bin/tarnwick.exe). Empty when neither is
-// there.
-std::string DefaultEnginePath();
+// The engine (tarnwick.exe) or launcher (launcher.exe) packed when the build names none: the
+// file beside this tool (where they are delivered together), else the one the win32 preset
+// built beside the host preset's (build/host/bin/tarnwick-pack finds build/win32/bin/NAME).
+// Empty when neither is there.
+std::string CompanionPath(const std::string& name);
 
 // Writes a sibling temporary file and renames it over path, so path is either the complete
 // new file or untouched; nothing is left behind on failure.

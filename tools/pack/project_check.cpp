@@ -9,6 +9,8 @@
 #include "engine/project/project_loader.h"
 #include "platform/platform.h"
 #include "platform/sim/world.h"
+#include "tools/pack/numbered_keys.h"
+#include "tools/pack/pe_image.h"
 
 namespace pack {
 
@@ -18,12 +20,6 @@ using Severity = Finding::Severity;
 
 // The longest name the model keeps: a name of this length may have been cut.
 constexpr size_t kLongestName = 259;
-
-std::string StagedPath(int32_t entry) {
-  FixedString<16> name;
-  engine::AppendEntryFileName(&name, entry);
-  return std::string(kStagingDirectory) + "\\" + name.c_str();
-}
 
 // The entry a path in the staging folder stands for ("%08d", so "-0000001" is entry -1);
 // nothing for any other path.
@@ -144,6 +140,7 @@ class Checker {
   void Walk(const engine::Project& project, int32_t entry) {
     if (!visited_.insert(entry).second) return;
     CheckFile(project, Label(entry));
+    if (const CheckedFile* text = FileOf(entry)) CheckLists(project, Label(entry), text->content);
     for (int32_t i = 0; i < project.Components.count; ++i) {
       const engine::Component* component = project.Components.At(i);
       referenced_.insert(component->EntryNumber);
@@ -254,6 +251,7 @@ class Checker {
                "copy mode " + std::to_string(desktop->CopyMode) +
                    " is not 0 to 3: the installation would fail to copy this file");
         }
+        CheckLibrary(file, where, *desktop);
       }
     }
     if (project.Eula.Index >= 0) {
@@ -281,6 +279,51 @@ class Checker {
     }
   }
 
+  // A conduit is loaded by HotSync Manager and a self-registering file by the 32-bit engine:
+  // both must be 32-bit Windows libraries, and the latter must export its registration.
+  void CheckLibrary(const std::string& file, const std::string& where,
+                    const engine::DesktopFile& desktop) {
+    const bool registers = desktop.Kind == engine::SelfRegistering && desktop.SelfRegister != 0;
+    const CheckedFile* content = FileOf(desktop.EntryNumber);
+    if ((desktop.Kind != engine::HotSyncConduit && !registers) || content == nullptr) return;
+    const std::string what =
+        "entry " + std::to_string(desktop.EntryNumber) + " (" + content->label + ")";
+    ImageFacts facts = InspectImage(content->content);
+    if (!facts.library32) {
+      Warn(file, where,
+           std::string(registers ? "a self-registering file" : "a conduit") +
+               " must be a 32-bit Windows library, but " + what + " is not: " + facts.notLibrary);
+    } else if (registers && !ExportsFunction(content->content, "DllRegisterServer")) {
+      Warn(file, where, what + " exports no DllRegisterServer: its self-registration would fail");
+    }
+  }
+
+  // Keys the loader never reads: a [Palm] File0, and whatever follows a gap in a list.
+  void CheckLists(const engine::Project& project, const std::string& file,
+                  std::span<const uint8_t> text) {
+    if (NumberedKeys(text, "Palm", "File").count(0) != 0) {
+      Warn(file, "[Palm] File0", "never read: handheld files are numbered from File1");
+    }
+    CheckListEnd(file, text, "Project", "Component", 1, project.Components.count);
+    CheckListEnd(file, text, "Palm", "File", 1, project.HandheldFiles.count);
+    for (int32_t section = 0; section < engine::kFileSectionCount; ++section) {
+      const char* name = engine::kFileSectionNames[section];
+      CheckListEnd(file, text, name, "Folder", 0, engine::FoldersOf(project, section)->count);
+      CheckListEnd(file, text, name, "File", 0, engine::FilesOf(project, section)->count);
+    }
+  }
+
+  void CheckListEnd(const std::string& file, std::span<const uint8_t> text, const char* section,
+                    const std::string& prefix, int32_t first, int32_t count) {
+    const int64_t gap = int64_t{first} + count;
+    std::set<int64_t> keys = NumberedKeys(text, section, prefix);
+    auto beyond = keys.upper_bound(gap);
+    if (beyond == keys.end()) return;
+    Warn(file, std::string("[") + section + "] " + prefix + std::to_string(*beyond),
+         "never read: the list ends at " + prefix + std::to_string(gap) +
+             ", which is missing or empty; number the keys without a gap");
+  }
+
   const CheckedFile& project_;
   const std::vector<CheckedFile>& data_;
   std::set<int32_t> visited_;
@@ -289,6 +332,12 @@ class Checker {
 };
 
 }  // namespace
+
+std::string StagedPath(int32_t entry) {
+  FixedString<16> name;
+  engine::AppendEntryFileName(&name, entry);
+  return std::string(kStagingDirectory) + "\\" + name.c_str();
+}
 
 std::string FormatFinding(const Finding& finding) {
   std::string text = finding.severity == Severity::kError ? "error: " : "warning: ";

@@ -42,6 +42,9 @@ struct CheckResult {
 // The staged folder, as the engine sees its own directory.
 inline constexpr const char kStagingDirectory[] = "C:\\WINDOWS\\TEMP\\BKS1.TMP";
 
+// Where the engine finds an entry in the staged folder: its number in eight digits.
+std::string StagedPath(int32_t entry);
+
 // Checks project (entry 1) with data[i] as entry i + 2. The check works in a fresh
 // simulated Windows and leaves its files there, the project released, until the next
 // check or DropStagedFiles().

@@ -12,9 +12,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/sim/world.h"
+#include "tests/shared/project_dump.h"
+#include "tests/unit/pack/pe_builder.h"
 #include "tests/unit/pack/read_back.h"
 #include "tests/unit/support/package_builder.h"
 #include "tools/pack/file_time.h"
@@ -640,4 +645,251 @@ TEST_F(PackCliTest, BuildFindsTheDefaultEngineBesideTheToolOrInTheWin32Build) {
     ASSERT_EQ(Run({"extract", "setup.exe", "out"}).exitCode, 0);
     EXPECT_EQ(ReadBytes(Path("out/tarnwick.exe")), engine);
   }
+}
+
+namespace {
+
+// Loads an extracted installer's project tree with the engine's loader and prints it.
+std::string DumpExtracted(const fs::path& directory) {
+  constexpr const char kFolder[] = "C:\\WINDOWS\\TEMP\\BKS1.TMP";
+  sim::Reset();
+  sim::TheWorld().AddDirectory(kFolder);
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    sim::TheWorld().AddFile(std::string(kFolder) + "\\" + entry.path().filename().string(),
+                            ReadBytes(entry.path()));
+  }
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  testing_support::DumpProjectLoad(kFolder, out);
+  std::fclose(out);
+  std::string dump(text, size);
+  std::free(text);
+  sim::Reset();
+  return dump;
+}
+
+bool IsProjectFile(const fs::path& path) { return ReadText(path).rfind("[Project]", 0) == 0; }
+
+// Both examples, copied with the two libraries the win32 build would have made beside them.
+class ExampleTest : public PackCliTest {
+ protected:
+  void SetUp() override {
+    PackCliTest::SetUp();
+    fs::create_directories(Path("tree/examples"));
+    fs::copy(TARNWICK_EXAMPLES, Path("tree/examples"), fs::copy_options::recursive);
+    fs::create_directories(Path("tree/build/win32/bin"));
+    WriteBytes(Path("tree/build/win32/bin/plcore.dll"), pack_test::BuildImage({}));
+    WriteBytes(Path("tree/build/win32/bin/plsync.dll"),
+               pack_test::BuildImage({.exports = {"OpenConduit"}}));
+  }
+
+  // Builds and extracts an installer; its extraction folder.
+  fs::path BuildAndExtract(const std::vector<std::string>& source, const std::string& name) {
+    Result built =
+        Run(Plus(Plus({"build", "--launcher", "launcher.exe", "--engine", "engine.exe"}, source),
+                 {"-o", name + ".exe"}));
+    EXPECT_EQ(built.exitCode, 0) << built.err;
+    EXPECT_EQ(built.err, "");
+    EXPECT_EQ(Run({"extract", name + ".exe", name}).exitCode, 0);
+    return Path(name);
+  }
+};
+
+}  // namespace
+
+// The recipe committed with each example, and the one convert makes of its project (with its
+// manifest, and for Sample Planner without), build an installer whose project tree loads as the raw
+// project's does and whose data entries are the same files.
+TEST_F(ExampleTest, EachExampleBuildsFromARecipeAsFromItsProject) {
+  for (const std::string example : {"sample-planner", "planner-suite"}) {
+    SCOPED_TRACE(example);
+    const std::string folder = "tree/examples/" + example;
+    Result converted = Run({"convert", folder + "/project.ini", "--entries", folder + "/entries",
+                            "-o", folder + "/converted.toml"});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    const fs::path raw = BuildAndExtract(
+        {"--project", folder + "/project.ini", "--entries", folder + "/entries"}, example + "-raw");
+    const std::string expected = DumpExtracted(raw);
+    ASSERT_NE(expected.find("loaded=1"), std::string::npos) << expected;
+    std::vector<std::string> recipes = {"recipe.toml", "converted.toml"};
+    if (example == "sample-planner") {
+      // Its files lie beside the project under their installed names: no manifest needed.
+      ASSERT_EQ(Run({"convert", folder + "/project.ini", "-o", folder + "/by-name.toml"}).exitCode,
+                0);
+      recipes.push_back("by-name.toml");
+    }
+    for (const std::string& recipe : recipes) {
+      SCOPED_TRACE(recipe);
+      const fs::path built = BuildAndExtract({folder + "/" + recipe}, example + "-" + recipe);
+      EXPECT_EQ(DumpExtracted(built), expected);
+      for (const auto& member : fs::directory_iterator(raw)) {
+        const fs::path other = built / member.path().filename();
+        if (IsProjectFile(member.path())) continue;
+        EXPECT_EQ(ReadBytes(other), ReadBytes(member.path())) << other;
+      }
+      EXPECT_EQ(std::distance(fs::directory_iterator(built), fs::directory_iterator()),
+                std::distance(fs::directory_iterator(raw), fs::directory_iterator()));
+    }
+  }
+}
+
+// A recipe is all a build needs: the launcher and the engine are found as the engine is.
+TEST_F(PackCliTest, ARecipeBuildFindsTheLauncherAndTheEngineInTheWin32Build) {
+  WriteBytes(Path("heron.toml"), Text("title = \"Heron\"\nhandheld = [\"data.pdb\"]\n"));
+  UseToolCopy("tree/host/bin");
+  fs::create_directories(Path("tree/win32/bin"));
+  fs::copy_file(Path("engine.exe"), Path("tree/win32/bin/tarnwick.exe"));
+  Result missing = Run({"build", "heron.toml", "-o", "setup.exe"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("--launcher is missing, and no launcher.exe lies beside"),
+            std::string::npos)
+      << missing.err;
+  fs::copy_file(Path("launcher.exe"), Path("tree/win32/bin/launcher.exe"));
+  Result built = Run({"build", "heron.toml", "-o", "setup.exe"});
+  ASSERT_EQ(built.exitCode, 0) << built.err;
+  ASSERT_EQ(Run({"extract", "setup.exe", "out"}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(Path("out/tarnwick.exe")), ReadBytes(Path("engine.exe")));
+  EXPECT_EQ(ReadBytes(Path("out/00000002")), ReadBytes(Path("data.pdb")));
+}
+
+TEST_F(PackCliTest, ARecipeWithMistakesBuildsNothingAndSaysWhereAndWhatWouldBeRight) {
+  WriteBytes(Path("heron.toml"), Text("title = \"Heron\"\nhandheld = [\"data.pdb\"]\n"
+                                      "[[application]]\nfile = \"missing.txt\"\n"
+                                      "copy = \"sometimes\"\n"));
+  Result built = Run({"build", "heron.toml", "--launcher", "launcher.exe", "--engine", "engine.exe",
+                      "-o", "setup.exe"});
+  EXPECT_EQ(built.exitCode, 1);
+  EXPECT_NE(built.err.find("error: heron.toml:4:8: file: "), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("is not a file; give a path from the recipe's folder"),
+            std::string::npos);
+  EXPECT_NE(built.err.find("error: heron.toml:5:8: copy: write one of never, if-newer"),
+            std::string::npos);
+  EXPECT_NE(built.err.find("heron.toml: nothing built"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("setup.exe")));
+  Result checked = Run({"check", "heron.toml"});
+  EXPECT_EQ(checked.exitCode, 1);
+  EXPECT_NE(checked.err.find("error: heron.toml:5:8: copy: write one of never"), std::string::npos)
+      << checked.err;
+}
+
+// check takes a recipe as build lays it out, and warns as it does of a project file.
+TEST_F(PackCliTest, CheckTakesARecipe) {
+  WriteBytes(Path("heron.toml"), Text("title = \"Heron\"\nhandheld = [\"data.pdb\"]\n"
+                                      "[[application]]\nfile = \"empty.prc\"\nlicence = true\n"));
+  Result checked = Run({"check", "heron.toml"});
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_EQ(checked.out,
+            "heron.toml: the engine loads it: 1 project file, 2 data entries, 1 warning\n");
+  EXPECT_NE(checked.err.find("warning: heron.toml: [Project] EULA: the licence file "
+                             "\"empty.prc\" (entry 3, "),
+            std::string::npos)
+      << checked.err;
+  EXPECT_EQ(Run({"check", "heron.toml", "--entries", "entries"}).exitCode, 2);
+}
+
+TEST_F(PackCliTest, EveryCommandHasItsHelpAndTheToolItsVersion) {
+  for (const std::string command : {"build", "check", "convert", "list", "extract", "verify"}) {
+    SCOPED_TRACE(command);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{command, "--help"}, {"help", command}, {command, "x", "-h"}}) {
+      Result help = Run(args);
+      EXPECT_EQ(help.exitCode, 0);
+      EXPECT_EQ(help.out.rfind("usage: tarnwick-pack " + command + " ", 0), 0u) << help.out;
+    }
+  }
+  Result overview = Run({"--help"});
+  EXPECT_EQ(overview.exitCode, 0);
+  EXPECT_NE(overview.out.find("convert PROJECT"), std::string::npos);
+  EXPECT_EQ(Run({"--version"}).out, "tarnwick-pack 1.0\n");
+  EXPECT_EQ(Run({"help", "pack"}).exitCode, 2);
+}
+
+namespace {
+
+struct Fenced {
+  std::string language;
+  std::string text;
+};
+
+// The fenced blocks of a Markdown file, in order.
+std::vector<Fenced> FencedBlocks(const fs::path& path) {
+  std::vector<Fenced> blocks;
+  std::istringstream in(ReadText(path));
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("```", 0) == 0) {
+      if (!inside) blocks.push_back({line.substr(3), ""});
+      inside = !inside;
+    } else if (inside) {
+      blocks.back().text += line + "\n";
+    }
+  }
+  return blocks;
+}
+
+std::vector<Fenced> BlocksOf(const std::vector<Fenced>& blocks, const std::string& language) {
+  std::vector<Fenced> found;
+  for (const Fenced& block : blocks) {
+    if (block.language == language) found.push_back(block);
+  }
+  return found;
+}
+
+}  // namespace
+
+// The complete recipe in the recipe reference builds, every file it names made up here (the
+// libraries as 32-bit libraries that register themselves), and its mistakes read as shown.
+TEST_F(PackCliTest, TheRecipeReferencesExamplesBuildAndFailAsShown) {
+  const std::vector<Fenced> blocks = FencedBlocks(fs::path(TARNWICK_DOCS) / "recipe.md");
+  const std::vector<Fenced> recipes = BlocksOf(blocks, "toml");
+  ASSERT_GE(recipes.size(), 2u);
+  std::regex named("\"([A-Za-z0-9_./-]+\\.(txt|prc|pdb|dll))\"");
+  for (std::sregex_iterator i(recipes.front().text.begin(), recipes.front().text.end(), named), end;
+       i != end; ++i) {
+    const fs::path file = Path((*i)[1]);
+    fs::create_directories(file.parent_path());
+    WriteBytes(file, (*i)[2] == "dll" ? pack_test::BuildImage({.exports = {"DllRegisterServer"}})
+                                      : Text("contents of " + file.filename().string()));
+  }
+  WriteBytes(Path("heron.toml"), Text(recipes.front().text));
+  const std::vector<std::string> build = {"build",    "heron.toml", "--launcher", "launcher.exe",
+                                          "--engine", "engine.exe", "-o",         "setup.exe"};
+  Result built = Run(build);
+  ASSERT_EQ(built.exitCode, 0) << built.err;
+  EXPECT_EQ(built.err, "");
+  ASSERT_EQ(Run({"extract", "setup.exe", "out"}).exitCode, 0);
+  const std::string tree = DumpExtracted(Path("out"));
+  EXPECT_NE(tree.find("loaded=1"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("Creator=1213353537"), std::string::npos) << tree;
+
+  // The mistakes: the last recipe, and the output that follows it.
+  const auto mistakes = std::find_if(blocks.rbegin(), blocks.rend(),
+                                     [](const Fenced& block) { return block.language == "toml"; });
+  ASSERT_NE(mistakes, blocks.rbegin());
+  WriteBytes(Path("heron.toml"), Text(mistakes->text));
+  fs::remove(Path("setup.exe"));
+  Result refused = Run(build);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, std::prev(mistakes)->text);
+  EXPECT_FALSE(fs::exists(Path("setup.exe")));
+}
+
+// The project file reference shows Sample Planner's project file and manifest as they are.
+TEST(DocsTest, TheProjectFileReferenceShowsTheExampleAsItIs) {
+  const std::vector<Fenced> blocks = FencedBlocks(fs::path(TARNWICK_DOCS) / "project-format.md");
+  const std::vector<Fenced> ini = BlocksOf(blocks, "ini");
+  ASSERT_EQ(ini.size(), 1u);
+  std::string project = ReadText(fs::path(TARNWICK_EXAMPLES) / "sample-planner/project.ini");
+  project.erase(std::remove(project.begin(), project.end(), '\r'), project.end());
+  EXPECT_EQ(ini.front().text, project);
+  std::istringstream manifest(ReadText(fs::path(TARNWICK_EXAMPLES) / "sample-planner/entries"));
+  std::string entries;
+  for (std::string line; std::getline(manifest, line);) {
+    if (!line.empty() && line[0] != '#') entries += line + "\n";
+  }
+  EXPECT_NE(std::find_if(blocks.begin(), blocks.end(),
+                         [&](const Fenced& block) { return block.text == entries; }),
+            blocks.end());
 }

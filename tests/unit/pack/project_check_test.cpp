@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sim/world.h"
+#include "tests/unit/pack/pe_builder.h"
 
 namespace {
 
@@ -404,6 +405,92 @@ TEST(ProjectCheckTest, EveryProjectFileOfTheTreeIsCheckedAndUnnamedEntriesReport
        {"extra.bin", "", "entry 8 is named by no project file", false}});
   EXPECT_TRUE(result.HasDanglingReference());
   EXPECT_EQ(result.WarningCount(), 3);
+}
+
+TEST(ProjectCheckTest, KeysTheLoaderNeverReadsAreReported) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> edits;
+    std::vector<Expected> warnings;
+  };
+  const Case cases[] = {
+      {"a Palm File0",
+       {{"[Palm]\r\n", "[Palm]\r\nFile0=\"old.prc\",2\r\n"}},
+       {{"project.ini", "[Palm] File0", "never read: handheld files are numbered from File1",
+         false}}},
+      {"an empty Palm File0 says nothing", {{"[Palm]\r\n", "[palm]\r\nfile0=\r\n"}}, {}},
+      {"a gap in the Palm files",
+       {{"File2=\"plandata.pdb\",3", "file3=\"plandata.pdb\",3"}},
+       {{"project.ini", "[Palm] File3", "never read: the list ends at File2, which is missing",
+         false},
+        {"plandata.pdb", "", "entry 3 is named by no project file", false}}},
+      {"a gap in the System files, the first missing",
+       {{"[System]\r\nFolder0=\"\",", "[System]\r\nFolder0=\"\",\r\nFile1=\"x.dll\",0,4,0,2,0,"}},
+       {{"project.ini", "[System] File1", "the list ends at File0", false}}},
+      {"a gap in the folders, the first one empty",
+       {{"[Conduit]\r\nFolder0=\"\",", "[Conduit]\r\nFolder0=\r\nFolder2=\"HotSync\","}},
+       {{"project.ini", "[Conduit] Folder2", "the list ends at Folder0", false}}},
+      {"a gap in the components",
+       {{"Multicomp=0", "Multicomp=0\r\nComponent2=\"tides.ini\",6,1,1"}},
+       {{"project.ini", "[Project] Component2", "the list ends at Component1", false}}},
+      {"keys that are no list number",
+       {{"[Palm]\r\n", "[Palm]\r\nFile03=\"a\",2\r\nFile-4=\"b\",2\r\nFiles=\"c\",2\r\n"}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckResult result = Check(Planner(With(kPlanner, c.edits)));
+    EXPECT_TRUE(result.loads) << Describe(result);
+    ExpectFindings(result, Finding::Severity::kWarning, c.warnings);
+  }
+}
+
+TEST(ProjectCheckTest, ConduitsAndSelfRegisteringFilesMustBe32BitLibraries) {
+  using pack_test::BuildImage;
+  const std::vector<uint8_t> registering = BuildImage({.exports = {"DllRegisterServer"}});
+  const std::vector<uint8_t> plain = BuildImage({.exports = {"OpenConduit"}});
+  const std::vector<uint8_t> program = BuildImage({.library = false, .exports = {}});
+  const std::vector<uint8_t> wide = BuildImage({.machine = 0x8664, .magic = 0x020B, .exports = {}});
+  struct Case {
+    const char* name;
+    std::string line;  // the System file, entry 6
+    std::vector<uint8_t> content;
+    std::string warning;  // empty: none
+  };
+  const std::string conduit =
+      ",0,6,1,1,0,\"\",1399672940,\"\",\"\",\"\",0,\"\",\"Planner\",2,\"\",";
+  const Case cases[] = {
+      {"conduit library", "\"sync.dll\"" + conduit, plain, ""},
+      {"conduit program", "\"sync.dll\"" + conduit, program,
+       "a conduit must be a 32-bit Windows library, but entry 6 (lib) is not: it is a program"},
+      {"conduit text",
+       "\"sync.dll\"" + conduit,
+       {'h', 'i'},
+       "a conduit must be a 32-bit Windows library, but entry 6 (lib) is not: it does not start "
+       "with MZ"},
+      {"self-registering library", "\"core.dll\",0,6,2,1,0,1,", registering, ""},
+      {"self-registering without the export", "\"core.dll\",0,6,2,1,0,1,", plain,
+       "entry 6 (lib) exports no DllRegisterServer: its self-registration would fail"},
+      {"self-registering 64-bit library", "\"core.dll\",0,6,2,1,0,-1,", wide,
+       "a self-registering file must be a 32-bit Windows library, but entry 6 (lib) is not: it is "
+       "a 64-bit (x64) image"},
+      {"kind 2 not registered", "\"core.dll\",0,6,2,1,0,0,", {'h', 'i'}, ""},
+      {"plain file", "\"core.dll\",0,6,0,1,0,", {'h', 'i'}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Package package = Planner(With(
+        kPlanner, {{"[System]\r\nFolder0=\"\",", "[System]\r\nFolder0=\"\",\r\nFile0=" + c.line}}));
+    package.data.push_back({"lib", std::string(c.content.begin(), c.content.end())});
+    CheckResult result = Check(package);
+    EXPECT_TRUE(result.loads) << Describe(result);
+    std::vector<Expected> expected;
+    if (!c.warning.empty()) {
+      const std::string name = c.line.substr(0, c.line.find(','));
+      expected.push_back({"project.ini", "[System] File0 " + name, c.warning, false});
+    }
+    ExpectFindings(result, Finding::Severity::kWarning, expected);
+  }
 }
 
 }  // namespace
