@@ -13,6 +13,7 @@
 #include "tools/pack/file_time.h"
 #include "tools/pack/help_text.h"
 #include "tools/pack/host_files.h"
+#include "tools/pack/init_command.h"
 #include "tools/pack/package_reader.h"
 #include "tools/pack/package_writer.h"
 #include "tools/pack/project_check.h"
@@ -299,6 +300,19 @@ int Check(int argc, char** argv) {
   }
   std::cout << "\n";
   return kExitOk;
+}
+
+int Init(int argc, char** argv) {
+  std::optional<std::string> output;
+  bool force = false;
+  std::vector<std::string> operands;
+  const std::vector<Option> known = {{"--output", "-o", &output, nullptr},
+                                     {"--force", nullptr, nullptr, &force}};
+  if (int status = ParseOptions("init", argc, argv, 2, known, &operands); status != kExitOk) {
+    return status;
+  }
+  if (operands.size() != 1) return Usage("init: give one DIR");
+  return RunInit(operands.front(), output, force);
 }
 
 // SOURCE_DATE_EPOCH as a FILETIME, when it is set.
@@ -591,6 +605,7 @@ int RunTool(int argc, char** argv) {
     std::cout << help;
     return kExitOk;
   }
+  if (command == "init") return Init(argc, argv);
   if (command == "build") return Build(argc, argv);
   if (command == "check") return Check(argc, argv);
   if (command == "convert") return Convert(argc, argv);

@@ -71,6 +71,17 @@ constexpr const char kConvertHelp[] =
     "MANIFEST; without one, a component's project file is looked for beside the file that\n"
     "lists it under the component's source name, and a data file under its installed name.\n";
 
+constexpr const char kInitHelp[] =
+    "usage: tarnwick-pack init DIR [-o RECIPE] [--force]\n"
+    "\n"
+    "Writes a commented starter recipe for the files in DIR and its sub-folders (hidden ones\n"
+    "left out), DIR/recipe.toml unless -o names another; an existing file is replaced only\n"
+    "with --force. .prc, .pdb and .pqa files are handheld files; readme*.txt (or read me*.txt)\n"
+    "is the read-me and license*.txt, licence*.txt or eula*.txt the licence, in any case; a\n"
+    "32-bit library exporting DllRegisterServer is a shared, self-registering System file;\n"
+    "every other file is an Application file in its own sub-folder. The title is the folder's\n"
+    "name. The recipe builds as it stands; its comments say what to edit.\n";
+
 constexpr const char kListHelp[] =
     "usage: tarnwick-pack list INSTALLER\n"
     "\n"
@@ -99,6 +110,7 @@ constexpr const char kReaderNote[] =
 const char kOverviewHelp[] =
     "usage: tarnwick-pack COMMAND ...\n"
     "\n"
+    "  init DIR [-o RECIPE]                 a starter recipe for the files in a folder\n"
     "  build RECIPE -o OUT                  an installer from a recipe\n"
     "  build --project FILE [--entries MANIFEST] -o OUT [DATA...]\n"
     "                                       an installer from a project file\n"
@@ -129,6 +141,7 @@ const char* CommandHelp(const std::string& command) {
                                                                  {"extract", &extract},
                                                                  {"verify", &verify}};
   if (command == "convert") return kConvertHelp;
+  if (command == "init") return kInitHelp;
   for (const auto& [name, text] : commands) {
     if (command == name) return text->c_str();
   }
