@@ -2,6 +2,7 @@
 // and its commands run with the built tool, their output compared with what the guide shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -154,6 +155,17 @@ TEST_F(GuideTest, EveryRecipeAndCommandInTheGuideRunsAsShown) {
       ADD_FAILURE() << "a block the test does not run: " << block.info;
     }
   }
+}
+
+// The README's quick start shows Sample Planner's recipe as it is committed.
+TEST(QuickStartTest, TheReadmeShowsTheExampleRecipeAsItIs) {
+  const std::vector<Block> blocks =
+      BlocksOf(pack_test::FileText(fs::path(TARNWICK_DOCS) / ".." / "README.md"));
+  const std::string recipe =
+      pack_test::FileText(fs::path(TARNWICK_EXAMPLES) / "sample-planner/recipe.toml");
+  EXPECT_NE(std::find_if(blocks.begin(), blocks.end(),
+                         [&](const Block& b) { return b.info == "toml" && b.text == recipe; }),
+            blocks.end());
 }
 
 }  // namespace
