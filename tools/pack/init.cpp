@@ -109,7 +109,8 @@ std::string TitleOf(const fs::path& directory) {
 // hidden files and folders left out.
 std::vector<fs::path> FilesBelow(const fs::path& directory, std::error_code* error) {
   std::vector<fs::path> files;
-  fs::recursive_directory_iterator walk(directory, *error);
+  fs::recursive_directory_iterator walk(directory, fs::directory_options::skip_permission_denied,
+                                        *error);
   for (; !*error && walk != fs::recursive_directory_iterator(); walk.increment(*error)) {
     const bool hidden = walk->path().filename().string().front() == '.';
     if (hidden && walk->is_directory()) walk.disable_recursion_pending();
