@@ -101,20 +101,13 @@ std::vector<Command> CommandsOf(const Block& block) {
 class GuideTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tarnwick-guide-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.empty());
     // A copy of the tool with a launcher and an engine beside it, as a producer gets it.
     fs::create_directories(dir_ / "tool");
     fs::copy_file(TARNWICK_PACK_BINARY, dir_ / "tool/tarnwick-pack");
     pack_test::WriteStandInCompanions(dir_ / "tool", "launcher.exe", "tarnwick.exe");
     fs::create_directories(dir_ / "work");
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
   void Run(const Block& block) {
     for (const Command& command : CommandsOf(block)) {
       const pack_test::ToolRun run =
@@ -129,7 +122,8 @@ class GuideTest : public ::testing::Test {
     }
   }
 
-  fs::path dir_;
+  pack_test::ScratchFolder scratch_{"guide-test"};
+  const fs::path dir_ = scratch_.Path();
 };
 
 // Blocks run in order in one folder: the listing is laid out first, each recipe written where

@@ -47,19 +47,12 @@ std::vector<std::string> Describe(const pack::RecipeProject& recipe) {
 
 class InitTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tarnwick-init-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
   ToolRun Tool(const std::vector<std::string>& args) const {
     return RunIn(dir_, TARNWICK_PACK_BINARY, args);
   }
-  fs::path dir_;
+  pack_test::ScratchFolder scratch_{"init-test"};
+  const fs::path dir_ = scratch_.Path();
 };
 
 struct FolderCase {
@@ -185,6 +178,8 @@ TEST_F(InitTest, NeverWritesOverAFileUnlessForced) {
             std::string::npos);
 
   EXPECT_EQ(Tool({"init", "missing"}).exitCode, 1);
+  EXPECT_EQ(Tool({"init", "product/a.prc"}).exitCode, 1);
+  EXPECT_EQ(Tool({"init", "--help"}).out.rfind("usage: tarnwick-pack init DIR", 0), 0u);
   EXPECT_EQ(Tool({"init"}).exitCode, 2);
   EXPECT_EQ(Tool({"init", "product", "other"}).exitCode, 2);
 }
