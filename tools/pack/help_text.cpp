@@ -130,6 +130,7 @@ const char kOverviewHelp[] =
     "line.\n";
 
 const char* CommandHelp(const std::string& command) {
+  if (command == "init") return kInitHelp;
   static const std::string build = std::string(kBuildHelp) + "\n" + kDataHelp;
   static const std::string check = std::string(kCheckHelp) + "\n" + kDataHelp;
   static const std::string list = std::string(kListHelp) + kReaderNote;
@@ -141,7 +142,6 @@ const char* CommandHelp(const std::string& command) {
                                                                  {"extract", &extract},
                                                                  {"verify", &verify}};
   if (command == "convert") return kConvertHelp;
-  if (command == "init") return kInitHelp;
   for (const auto& [name, text] : commands) {
     if (command == name) return text->c_str();
   }
