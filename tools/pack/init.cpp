@@ -240,7 +240,8 @@ std::string StarterRecipe(const Starter& starter, const std::string& recipeName)
   }
   out +=
       "\n# A HotSync conduit is a library HotSync Manager loads for the handheld application\n"
-      "# with the same creator code. Give it a table of its own:\n"
+      "# with the same creator code. Init takes it for an application file: move it into a\n"
+      "# table of its own, with the creator code and a name:\n"
       "# [[conduit]]\n"
       "# file = \"mysync.dll\"\n"
       "# conduit.creator = \"ABCD\"  # four characters, as on the handheld\n"
