@@ -127,7 +127,8 @@ class GuideTest : public ::testing::Test {
 };
 
 // Blocks run in order in one folder: the listing is laid out first, each recipe written where
-// its fence says, each console block run there. A block of any other kind fails, so nothing in
+// its fence says (or, "as written", compared with the file a command wrote), each console
+// block run there. A block of any other kind fails, so nothing in
 // the guide escapes the test.
 TEST_F(GuideTest, EveryRecipeAndCommandInTheGuideRunsAsShown) {
   const std::vector<Block> blocks =
@@ -138,10 +139,14 @@ TEST_F(GuideTest, EveryRecipeAndCommandInTheGuideRunsAsShown) {
     std::istringstream info(block.info);
     std::string kind;
     std::string path;
+    std::string rest;
     info >> kind >> path;
+    std::getline(info >> std::ws, rest);
     if (kind == "files") {
       LayOutFiles(dir_ / "work", block.text);
-    } else if (kind == "toml" && !path.empty()) {
+    } else if (kind == "toml" && rest == "as written") {
+      EXPECT_EQ(pack_test::FileText(dir_ / "work" / path), block.text);
+    } else if (kind == "toml" && !path.empty() && rest.empty()) {
       pack_test::WriteText(dir_ / "work" / path, block.text);
     } else if (kind == "console") {
       Run(block);
