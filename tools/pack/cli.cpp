@@ -15,6 +15,7 @@
 #include "tools/pack/host_files.h"
 #include "tools/pack/package_reader.h"
 #include "tools/pack/package_writer.h"
+#include "tools/pack/plan.h"
 #include "tools/pack/project_check.h"
 #include "tools/pack/project_writer.h"
 #include "tools/pack/recipe.h"
@@ -123,11 +124,12 @@ struct BuildOptions {
 };
 
 // A launcher or engine not named: the one delivered with the tool, or the win32 build's.
-int FindCompanion(std::optional<std::string>* path, const char* option, const char* name) {
+int FindCompanion(std::optional<std::string>* path, const char* option, const char* name,
+                  const std::string& command = "build") {
   if (*path) return kExitOk;
   *path = CompanionPath(name);
   if (!path->value().empty()) return kExitOk;
-  return Usage(std::string("build: ") + option + " is missing, and no " + name +
+  return Usage(command + ": " + option + " is missing, and no " + name +
                " lies beside tarnwick-pack or in the win32 build (build/win32/bin)");
 }
 
@@ -564,6 +566,59 @@ int Verify(const std::string& path) {
   return kExitOk;
 }
 
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// An installer is planned as it stands; a recipe or a project is packed with the engine first.
+int PlanInput(int argc, char** argv) {
+  std::optional<std::string> manifest, engine, machine, destination, users, components;
+  std::vector<std::string> operands;
+  const std::vector<Option> known = {
+      {"--entries", nullptr, &manifest, nullptr}, {"--engine", nullptr, &engine, nullptr},
+      {"--machine", nullptr, &machine, nullptr},  {"--destination", nullptr, &destination, nullptr},
+      {"--users", nullptr, &users, nullptr},      {"--components", nullptr, &components, nullptr}};
+  if (int status = ParseOptions("plan", argc, argv, 2, known, &operands); status != kExitOk) {
+    return status;
+  }
+  if (operands.empty()) return Usage("plan: INPUT is missing");
+  const std::string input = operands.front();
+  PlanPackage package;
+  if (EndsWith(input, ".exe")) {
+    if (operands.size() > 1 || manifest || engine) {
+      return Usage("plan: an installer holds its own files: give no --entries, --engine or DATA");
+    }
+    std::string error;
+    if (!ReadWholeFile(input, &package.installer, nullptr, &error)) {
+      Complain(error);
+      return kExitFailure;
+    }
+  } else {
+    if (IsRecipe(input) && (operands.size() > 1 || manifest)) {
+      return Usage("plan: a recipe names its own files: give no --entries or DATA with it");
+    }
+    Contents contents;
+    InputFile engineFile;
+    if (int status = FindCompanion(&engine, "--engine", "tarnwick.exe", "plan");
+        status != kExitOk) {
+      return status;
+    }
+    if (int status = IsRecipe(input)
+                         ? GatherRecipe(input, &contents)
+                         : GatherProject("plan", input, manifest,
+                                         {operands.begin() + 1, operands.end()}, &contents);
+        status != kExitOk || !ReadInput(*engine, &engineFile)) {
+      return status != kExitOk ? status : kExitFailure;
+    }
+    package.entries[0] = engineFile.content;
+    package.entries[1] = contents.project.content;
+    for (size_t i = 0; i < contents.data.size(); ++i) {
+      package.entries[static_cast<int32_t>(i + 2)] = contents.data[i].content;
+    }
+  }
+  return Plan(package, machine, ReadChoices(destination, users, components));
+}
+
 // "--help" or "-h" among a command's arguments, before a lone "--".
 bool WantsHelp(int argc, char** argv) {
   for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
@@ -594,6 +649,7 @@ int RunTool(int argc, char** argv) {
   if (command == "build") return Build(argc, argv);
   if (command == "check") return Check(argc, argv);
   if (command == "convert") return Convert(argc, argv);
+  if (command == "plan") return PlanInput(argc, argv);
   auto wantArguments = [&](int count, const char* synopsis) {
     return argc == 2 + count ? kExitOk : Usage(std::string("usage: tarnwick-pack ") + synopsis);
   };
