@@ -4,7 +4,6 @@
 #include <iostream>
 #include <sstream>
 
-#include "engine/wizard/dialog_templates.h"
 #include "platform/dialog_template.h"
 #include "tools/pack/cli.h"
 
@@ -66,24 +65,6 @@ void PrintControl(const sim::SeenControl& control, std::ostream& out) {
   }
 }
 
-std::string PageName(uint32_t dialogId) {
-  switch (dialogId) {
-    case engine::IDD_WELCOME:
-      return "Welcome";
-    case engine::IDD_LICENCE:
-      return "Licence";
-    case engine::IDD_USERS:
-      return "Users";
-    case engine::IDD_COMPONENTS:
-      return "Components";
-    case engine::IDD_DESTINATION:
-      return "Destination";
-    case engine::IDD_COMPLETING:
-      return "Completing";
-  }
-  return "dialog " + std::to_string(dialogId);
-}
-
 bool SameLook(const sim::SeenControl& a, const sim::SeenControl& b) {
   return a.text == b.text && a.enabled == b.enabled && a.visible == b.visible &&
          a.items == b.items && a.selected == b.selected && a.progress == b.progress;
@@ -92,6 +73,7 @@ bool SameLook(const sim::SeenControl& a, const sim::SeenControl& b) {
 // Each page whole when it comes up; while it stays, only the controls the last action changed.
 void PrintPages(const std::vector<PageStep>& pages, std::ostream& out) {
   out << "== the pages ==\n";
+  if (pages.empty()) out << "(none)\n";
   const sim::SeenPage* previous = nullptr;
   for (const PageStep& step : pages) {
     const bool stays = previous != nullptr && previous->dialogId == step.page.dialogId;

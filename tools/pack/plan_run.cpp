@@ -94,7 +94,7 @@ std::string Choose(Script* script, const sim::SeenPage& page, int list, const ch
 std::string WorkPage(const sim::SeenPage& page, const PlanChoices& choices, Script* script) {
   if (!script->pagesDone.insert(page.dialogId).second) {
     std::string box = World().messageBoxes.empty() ? "" : World().messageBoxes.back().text;
-    return "the page \"" + Label(page, engine::IDC_HEADING) + "\" came back" +
+    return "the " + PageName(page.dialogId) + " page came back" +
            (box.empty() ? "" : " after the message \"" + box + "\"");
   }
   switch (page.dialogId) {
@@ -283,6 +283,7 @@ PlanRecord RunOnce(const PlanPackage& package, const testing_support::PalmDescri
   if (exit == engine::kExitStartUpFailed) {
     record.installBoxes = TakeBoxes();
     record.error = "the engine stops before its first page";
+    if (!record.installBoxes.empty()) record.error += ": " + record.installBoxes.back().text;
     return record;
   }
   *newLibraries = FindLibraries(record.before, script);
@@ -331,6 +332,24 @@ std::string UnusedChoice(const PlanChoices& choices, const Script& script,
 }
 
 }  // namespace
+
+std::string PageName(uint32_t dialogId) {
+  switch (dialogId) {
+    case engine::IDD_WELCOME:
+      return "Welcome";
+    case engine::IDD_LICENCE:
+      return "Licence";
+    case engine::IDD_USERS:
+      return "Users";
+    case engine::IDD_COMPONENTS:
+      return "Components";
+    case engine::IDD_DESTINATION:
+      return "Destination";
+    case engine::IDD_COMPLETING:
+      return "Completing";
+  }
+  return "dialog " + std::to_string(dialogId);
+}
 
 PlanRecord RunPlan(const PlanPackage& package, const testing_support::PalmDescription& palm,
                    const PlanChoices& choices) {

@@ -52,6 +52,9 @@ struct PlanRecord {
   std::vector<ShownBox> uninstallBoxes;
 };
 
+// "Welcome", "Licence", ... for a page's dialog.
+std::string PageName(uint32_t dialogId);
+
 PlanRecord RunPlan(const PlanPackage& package, const testing_support::PalmDescription& palm,
                    const PlanChoices& choices);
 

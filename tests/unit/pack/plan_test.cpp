@@ -148,18 +148,163 @@ TEST_F(PlanTest, EachExamplePlansAlikeFromItsRecipeItsProjectAndItsInstaller) {
     EXPECT_EQ(installer.exitCode, 0) << installer.err;
     EXPECT_EQ(installer.out, recipe.out);
 
-    // Every user receives the handheld files, and the uninstall takes back what it made in
-    // the application folder.
+    // Every user receives the handheld files and an Install flag.
     const Lines made = Section(recipe.out, "what the installation makes");
-    for (const char* user : {"SmithA", "BobJ", "Carla"}) {
+    for (const auto& [folder, id] :
+         {std::pair{"SmithA", "1001"}, {"BobJ", "-559038737"}, {"Carla", "7"}}) {
       EXPECT_TRUE(
-          Has(made, std::string("file C:\\Palm\\") + user + "\\Install\\planner.prc 180 bytes"))
-          << user;
+          Has(made, std::string("file C:\\Palm\\") + folder + "\\Install\\planner.prc 180 bytes"))
+          << folder;
+      EXPECT_TRUE(Has(made, std::string("value HKCU\\Software\\U.S. Robotics\\Pilot Desktop\\"
+                                        "HotSync Manager\\Install") +
+                                id + " number 1"))
+          << folder;
     }
-    const Lines stays = Section(recipe.out, "what stays of the installation");
-    for (const std::string& line : stays) {
-      EXPECT_EQ(line.find("C:\\Program Files\\Sample Software"), std::string::npos) << line;
-    }
+  }
+}
+
+// The person types another folder and picks two of the three users: the files, the script and
+// the entry follow the folder, and only those two users receive the handheld files.
+TEST_F(PlanTest, AChosenFolderAndChosenUsersAreWhatIsInstalled) {
+  Result plan = PlanRecipe("sample-planner", {"--machine", "three.txt", "--destination",
+                                              "C:\\Apps\\Planner", "--users", "Carla,Ann Smith"});
+  ASSERT_EQ(plan.exitCode, 0) << plan.err;
+  const Lines pages = Section(plan.out, "the pages");
+  const Lines users = {"  the person deselects \"Bob, Jr.\"",
+                       "  then:",
+                       "  list:",
+                       "    [x] Ann Smith",
+                       "    [ ] Bob, Jr.",
+                       "    [x] Carla"};
+  EXPECT_NE(std::search(pages.begin(), pages.end(), users.begin(), users.end()), pages.end())
+      << plan.out;
+  EXPECT_TRUE(Has(pages, "  the person types \"C:\\Apps\\Planner\"")) << plan.out;
+
+  const Lines made = Section(plan.out, "what the installation makes");
+  EXPECT_TRUE(Has(made, "file C:\\Apps\\Planner\\Docs\\readme.txt 387 bytes")) << plan.out;
+  EXPECT_TRUE(Has(made, "file C:\\Palm\\SmithA\\Install\\planner.prc 180 bytes"));
+  EXPECT_TRUE(Has(made, "file C:\\Palm\\Carla\\Install\\planner.prc 180 bytes"));
+  for (const std::string& line : made) {
+    EXPECT_EQ(line.find("BobJ"), std::string::npos) << line;
+    EXPECT_EQ(line.find("559038737"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Program Files\\Sample Software"), std::string::npos) << line;
+  }
+  const Lines script = Section(plan.out, "the uninstall script");
+  ASSERT_GE(script.size(), 3u);
+  EXPECT_EQ(script[1], "CreateFolder: C:\\Apps");
+  EXPECT_EQ(script[2], "CreateFolder: C:\\Apps\\Planner");
+  EXPECT_EQ(script.back(), "CopyFile: C:\\Apps\\Planner\\install.log");
+  EXPECT_NE(
+      plan.out.find("== the uninstall: C:\\WINDOWS\\tnwu.exe -uC:\\Apps\\Planner\\install.log"),
+      std::string::npos);
+}
+
+// After the uninstall only what the engine leaves on purpose stays: the handheld copies in the
+// application folder (and the folders holding them), the staged files and Install flags, the
+// shared library with its count at 0, the uninstaller copy, and the launcher's extraction folder.
+TEST_F(PlanTest, TheUninstallLeavesOnlyWhatTheEngineKeepsOnPurpose) {
+  Result plan = PlanRecipe("planner-suite", {});
+  ASSERT_EQ(plan.exitCode, 0) << plan.err;
+  const std::string suite = "C:\\Program Files\\Sample Software\\Sample Planner Suite";
+  const std::string temp = "C:\\WINDOWS\\TEMP\\bks1A2B.TMP";
+  const Lines expected = {
+      "folder C:\\Palm\\UserP\\Install",
+      "file C:\\Palm\\UserP\\Install\\plandata.pdb 258 bytes",
+      "file C:\\Palm\\UserP\\Install\\planner.prc 180 bytes",
+      "folder C:\\Program Files\\Sample Software",
+      "folder " + suite,
+      "file " + suite + "\\plandata.pdb 258 bytes",
+      "file " + suite + "\\planner.prc 180 bytes",
+      "file C:\\WINDOWS\\SYSTEM\\plcore.dll " + std::to_string(pack_test::BuildImage({}).size()) +
+          " bytes",
+      "file " + temp + "\\install.log 1181 bytes",
+      "file " + temp + "\\license.txt 381 bytes",
+      "file " + temp + "\\readme.txt 493 bytes",
+      "file C:\\WINDOWS\\tnwu.exe 5000 bytes",
+      "value HKCU\\Software\\U.S. Robotics\\Pilot Desktop\\HotSync Manager\\Install1001 number 1",
+      "value HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs\\C:\\WINDOWS\\SYSTEM\\"
+      "plcore.dll number 0",
+  };
+  EXPECT_EQ(Section(plan.out, "what stays of the installation"), expected) << plan.out;
+  const Lines removed = Section(plan.out, "what the uninstall removes");
+  EXPECT_TRUE(
+      Has(removed, "file C:\\Palm\\plsync.dll " +
+                       std::to_string(pack_test::BuildImage({.exports = {"OpenConduit"}}).size()) +
+                       " bytes"));
+  EXPECT_TRUE(
+      Has(removed, "key HKCU\\Software\\U.S. Robotics\\Pilot Desktop\\ApplicationSample Planner"));
+  EXPECT_EQ(Section(plan.out, "what the uninstall changes or makes"),
+            (Lines{"value HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs\\C:\\"
+                   "WINDOWS\\SYSTEM\\plcore.dll number 0 (was number 1)"}));
+}
+
+// Only the chosen component is installed: Tides brings its own folder and program group, and
+// the Destination page the Components page puts behind itself.
+TEST_F(PlanTest, AChosenComponentIsInstalledInsteadOfThePreselectedOne) {
+  Result plan = PlanRecipe("planner-suite", {"--components", "Sample Tides"});
+  ASSERT_EQ(plan.exitCode, 0) << plan.err;
+  const Lines pages = Section(plan.out, "the pages");
+  EXPECT_TRUE(Has(pages, "  the person deselects \"Sample Planner\""));
+  EXPECT_TRUE(Has(pages, "  the person selects \"Sample Tides\""));
+  EXPECT_TRUE(Has(pages, "page Destination: \"Sample Planner Suite installation\""));
+  const Lines script = Section(plan.out, "the uninstall script");
+  EXPECT_TRUE(Has(script, "CopyFile: C:\\Program Files\\Sample Software\\Sample Tides\\tides.txt"));
+  EXPECT_TRUE(Has(Section(plan.out, "what the installation makes"),
+                  "file C:\\Palm\\UserP\\Install\\tides.pdb " +
+                      std::to_string(fs::file_size(dir_ / "examples/planner-suite/tides.pdb")) +
+                      " bytes"));
+  for (const std::string& line : script) {
+    EXPECT_EQ(line.find("plcore.dll"), std::string::npos) << line;
+    EXPECT_EQ(line.find("InstallConduit"), std::string::npos) << line;
+  }
+}
+
+// What cannot be planned says why and ends with 1; a wrong command line with 2.
+TEST_F(PlanTest, WhatCannotBePlannedSaysWhy) {
+  WriteText(dir_ / "garbage.exe", "MZ and nothing of a package");
+  WriteText(dir_ / "outside.ini",
+            "[Project]\r\nTitle=Outside\r\n[Palm]\r\nFile1=\"..\\x.prc\",2\r\n");
+  WriteText(dir_ / "x.prc", "x");
+  const std::string planner = Example("sample-planner") + "/recipe.toml";
+  const std::string suite = Example("planner-suite") + "/recipe.toml";
+  struct Case {
+    Lines args;
+    int exitCode;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"garbage.exe"}, 1, "the installer does not unpack"},
+      {{"outside.ini", "--engine", "engine.exe", "x.prc"},
+       1,
+       "the engine stops before its first page: There is data missing. Installation will "
+       "terminate."},
+      {{planner, "--engine", "engine.exe", "--users", "Nobody"},
+       1,
+       "no HotSync user 'Nobody': the machine has Palm User"},
+      {{planner, "--engine", "engine.exe", "--machine", "three.txt", "--users", "Ann Smith,Bob"},
+       1,
+       "no HotSync user 'Bob': the page lists Ann Smith, Bob, Jr., Carla"},
+      {{suite, "--engine", "engine.exe", "--components", "Maps"},
+       1,
+       "no component 'Maps': the page lists Sample Planner, Sample Tides"},
+      {{planner, "--engine", "engine.exe", "--components", "Sample Planner"},
+       1,
+       "--components: the installation shows no Components page"},
+      {{planner, "--engine", "engine.exe", "--destination", "Q:\\Apps"},
+       1,
+       "the Destination page came back after the message \"The destination folder cannot be "
+       "used."},
+      {{planner, "--engine", "engine.exe", "--machine", "missing.txt"}, 1, "cannot read"},
+      {{"setup.exe", "--engine", "engine.exe"}, 2, "an installer holds its own files"},
+      {{}, 2, "INPUT is missing"},
+  };
+  for (const Case& c : cases) {
+    Lines args = {"plan"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Result result = Run(args);
+    SCOPED_TRACE(args.size() > 1 ? args[1] : "no input");
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
   }
 }
 
