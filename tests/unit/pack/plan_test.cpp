@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/pack/fenced_blocks.h"
 #include "tests/unit/pack/pe_builder.h"
 
 namespace {
@@ -100,14 +101,21 @@ class PlanTest : public ::testing::Test {
     WriteBytes(dir_ / "engine.exe", engine);
   }
 
-  // Runs the tool in the test directory.
-  Result Run(const Lines& args) const {
-    std::string command = "cd '" + dir_.string() + "' && '" TARNWICK_PACK_BINARY "'";
-    for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " >out.txt 2>err.txt";
-    int status = std::system(command.c_str());
+  // Runs a program in a folder of the test directory.
+  Result RunIn(const std::string& folder, const Lines& command) const {
+    std::string line = "cd '" + (dir_ / folder).string() + "' &&";
+    for (const std::string& word : command) line += " '" + word + "'";
+    line += " >'" + (dir_ / "out.txt").string() + "' 2>'" + (dir_ / "err.txt").string() + "'";
+    int status = std::system(line.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir_ / "out.txt"),
             ReadText(dir_ / "err.txt")};
+  }
+
+  // Runs the tool in the test directory.
+  Result Run(const Lines& args) const {
+    Lines command = {TARNWICK_PACK_BINARY};
+    command.insert(command.end(), args.begin(), args.end());
+    return RunIn(".", command);
   }
 
   static std::string Example(const std::string& name) { return "examples/" + name; }
@@ -306,6 +314,41 @@ TEST_F(PlanTest, WhatCannotBePlannedSaysWhy) {
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
     EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
   }
+}
+
+// The plan reference's printout is what its command prints, run as it is written from a build
+// tree whose engine has the size the printout shows.
+TEST_F(PlanTest, ThePlanReferenceShowsWhatTheToolPrints) {
+  const std::vector<pack_test::Fenced> blocks =
+      pack_test::FencedBlocks(ReadText(fs::path(TARNWICK_DOCS) / "plan.md"));
+  const std::vector<pack_test::Fenced> machine = pack_test::BlocksOf(blocks, "txt");
+  const std::vector<pack_test::Fenced> commands = pack_test::BlocksOf(blocks, "sh");
+  const std::vector<pack_test::Fenced> printout = pack_test::BlocksOf(blocks, "text");
+  ASSERT_EQ(machine.size(), 1u);
+  ASSERT_EQ(commands.size(), 1u);
+  ASSERT_EQ(printout.size(), 1u);
+
+  std::smatch engineSize;
+  ASSERT_TRUE(std::regex_search(printout.front().text, engineSize,
+                                std::regex("file C:\\\\WINDOWS\\\\tnwu\\.exe (\\d+) bytes")));
+  Bytes engine(std::stoul(engineSize[1]), 0xCC);
+  WriteBytes(dir_ / "build/win32/bin/tarnwick.exe", engine);
+  fs::create_directories(dir_ / "build/host/bin");
+  fs::copy_file(TARNWICK_PACK_BINARY, dir_ / "build/host/bin/tarnwick-pack");
+
+  // "cd FOLDER" and the command line, its words without blanks in them.
+  std::istringstream script(commands.front().text);
+  std::string cd, folder, line;
+  script >> cd >> folder;
+  ASSERT_EQ(cd, "cd");
+  std::getline(script >> std::ws, line);
+  std::istringstream words(line);
+  Lines command{std::istream_iterator<std::string>(words), {}};
+  WriteText(dir_ / folder / "three-users.txt", machine.front().text);
+
+  Result result = RunIn(folder, command);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, printout.front().text);
 }
 
 }  // namespace
