@@ -243,14 +243,16 @@ bool FindLibraries(const Snapshot& before, Script* script) {
   return found;
 }
 
-void RecordInstallation(PlanRecord* record) {
+void RecordInstallation(const Script& script, PlanRecord* record) {
   record->installBoxes = TakeBoxes();
   for (const sim::StartedProgram& started : World().startedPrograms) {
     record->started.push_back(started.commandLine);
   }
   for (const sim::ShellOpen& open : World().dialogs.shellOpens) record->opened.push_back(open.file);
-  for (const auto& [key, library] : World().libraries) {
-    if (library.calls > 0) record->registered.push_back(key);
+  for (const std::string& library : script.libraries) {
+    if (World().libraries[sim::World::Key(library)].calls > 0) {
+      record->registered.push_back(library);
+    }
   }
   record->installed = TakeSnapshot();
   record->uninstallCommand = UninstallCommand();
@@ -287,7 +289,7 @@ PlanRecord RunOnce(const PlanPackage& package, const testing_support::PalmDescri
     return record;
   }
   *newLibraries = FindLibraries(record.before, script);
-  RecordInstallation(&record);
+  RecordInstallation(*script, &record);
   if (record.uninstallCommand.empty()) {
     record.error = "the installation made no Uninstall entry";
     return record;

@@ -267,6 +267,27 @@ TEST_F(PlanTest, AChosenComponentIsInstalledInsteadOfThePreselectedOne) {
   }
 }
 
+// A library that exports DllRegisterServer is registered after its copy, and the Launch file is
+// opened once the wizard is done.
+TEST_F(PlanTest, SelfRegistrationAndTheLaunchFileAreShown) {
+  WriteText(dir_ / "heron/heron.toml",
+            "title = \"Heron\"\nversion = \"1.0\"\ncompany = \"Heron Software\"\n"
+            "launch = \"whatsnew.txt\"\n"
+            "[[application]]\nfile = \"whatsnew.txt\"\n"
+            "[[system]]\nfile = \"heronmap.dll\"\nkind = \"self-registering\"\n");
+  WriteText(dir_ / "heron/whatsnew.txt", "new");
+  WriteBytes(dir_ / "heron/heronmap.dll",
+             pack_test::BuildImage({.exports = {"DllRegisterServer"}}));
+  Result plan = Run({"plan", "heron/heron.toml", "--engine", "engine.exe"});
+  ASSERT_EQ(plan.exitCode, 0) << plan.err;
+  EXPECT_EQ(Section(plan.out, "self-registered libraries"),
+            (Lines{"C:\\WINDOWS\\SYSTEM\\heronmap.dll"}))
+      << plan.out;
+  EXPECT_EQ(Section(plan.out, "opened at the end"),
+            (Lines{"C:\\Program Files\\Heron Software\\Heron\\whatsnew.txt"}))
+      << plan.out;
+}
+
 // What cannot be planned says why and ends with 1; a wrong command line with 2.
 TEST_F(PlanTest, WhatCannotBePlannedSaysWhy) {
   WriteText(dir_ / "garbage.exe", "MZ and nothing of a package");
