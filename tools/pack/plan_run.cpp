@@ -9,10 +9,7 @@
 
 #include "engine/app/engine_main.h"
 #include "engine/base/engine_state.h"
-#include "engine/base/install_state.h"
 #include "engine/install/uninstall_registration.h"
-#include "engine/uninstall/uninstall_state.h"
-#include "engine/uninstall/uninstaller.h"
 #include "engine/wizard/dialog_templates.h"
 #include "platform/sim/world.h"
 #include "tests/unit/support/installation_scene.h"
@@ -164,15 +161,6 @@ class QuietErrors {
   int saved_;
 };
 
-std::vector<ShownBox> TakeBoxes() {
-  std::vector<ShownBox> boxes;
-  for (const sim::MessageBoxRecord& box : World().messageBoxes) {
-    boxes.push_back({box.caption, box.text});
-  }
-  World().messageBoxes.clear();
-  return boxes;
-}
-
 void LayOutMachine(const testing_support::PalmDescription& palm) {
   testing_support::ResetEngineWorld();
   testing_support::LayOutWindows(testing_support::WindowsLayout{});
@@ -206,22 +194,6 @@ std::string UninstallCommand() {
   return "";
 }
 
-// As CreateProcessA reads an unquoted command line: the program is the text before the first
-// blank, and it gets what follows the blanks after it. It runs as a fresh process.
-std::string StartUninstall(const std::string& command) {
-  size_t blank = command.find(' ');
-  if (blank == std::string::npos || !World().Exists(command.substr(0, blank))) {
-    return "the Uninstall entry's command names no program: " + command;
-  }
-  World().modulePath = command.substr(0, blank);
-  engine::ResetEngineState();
-  engine::ResetInstallState();
-  engine::ResetUninstallState();
-  size_t arguments = command.find_first_not_of(' ', blank);
-  engine::RunUninstall(arguments == std::string::npos ? "" : command.c_str() + arguments);
-  return "";
-}
-
 // The uninstall script: what follows "-u" in the command.
 std::string ScriptText(const std::string& command) {
   size_t flag = command.find(" -u");
@@ -244,7 +216,7 @@ bool FindLibraries(const Snapshot& before, Script* script) {
 }
 
 void RecordInstallation(const Script& script, PlanRecord* record) {
-  record->installBoxes = TakeBoxes();
+  record->installBoxes = testing_support::TakeMessageBoxes();
   for (const sim::StartedProgram& started : World().startedPrograms) {
     record->started.push_back(started.commandLine);
   }
@@ -283,7 +255,7 @@ PlanRecord RunOnce(const PlanPackage& package, const testing_support::PalmDescri
   }
   if (!World().dialogs.failure.empty()) return record;
   if (exit == engine::kExitStartUpFailed) {
-    record.installBoxes = TakeBoxes();
+    record.installBoxes = testing_support::TakeMessageBoxes();
     record.error = "the engine stops before its first page";
     if (!record.installBoxes.empty()) record.error += ": " + record.installBoxes.back().text;
     return record;
@@ -294,8 +266,10 @@ PlanRecord RunOnce(const PlanPackage& package, const testing_support::PalmDescri
     record.error = "the installation made no Uninstall entry";
     return record;
   }
-  record.error = StartUninstall(record.uninstallCommand);
-  record.uninstallBoxes = TakeBoxes();
+  if (!testing_support::StartUninstall(record.uninstallCommand)) {
+    record.error = "the Uninstall entry's command names no program: " + record.uninstallCommand;
+  }
+  record.uninstallBoxes = testing_support::TakeMessageBoxes();
   record.uninstalled = TakeSnapshot();
   return record;
 }

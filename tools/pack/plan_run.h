@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sim/dialogs.h"
+#include "tests/shared/install_scenario.h"
 #include "tests/shared/palm_description.h"
 #include "tools/pack/plan_machine.h"
 
@@ -34,10 +35,7 @@ struct PageStep {
   std::string action;
 };
 
-struct ShownBox {
-  std::string caption;
-  std::string text;
-};
+using testing_support::ShownBox;
 
 struct PlanRecord {
   std::string error;  // empty when the installation and the uninstall went through
