@@ -72,7 +72,8 @@ constexpr const char kConvertHelp[] =
     "lists it under the component's source name, and a data file under its installed name.\n";
 
 constexpr const char kPlanHelp[] =
-    "usage: tarnwick-pack plan INSTALLER|RECIPE [options]\n"
+    "usage: tarnwick-pack plan INSTALLER [options]\n"
+    "       tarnwick-pack plan RECIPE [--engine FILE] [options]\n"
     "       tarnwick-pack plan PROJECT [--entries MANIFEST] [--engine FILE] [options] [DATA...]\n"
     "\n"
     "Runs the engine's own code on a simulated Windows (C:\\WINDOWS, C:\\Program Files, the\n"
