@@ -286,9 +286,8 @@ std::string NextStep(const PlanChoices& choices, Script* script) {
   return "the simulated person could not go on: " + failure;
 }
 
-// A choice for a page the installation did not show: a user must still be one of the machine's.
-std::string UnusedChoice(const PlanChoices& choices, const Script& script,
-                         const testing_support::PalmDescription& palm) {
+// A choice for a page the installation did not show.
+std::string UnusedChoice(const PlanChoices& choices, const Script& script) {
   auto shown = [&](uint32_t page) { return script.pagesDone.count(page) != 0; };
   if (choices.destination && !shown(engine::IDD_DESTINATION)) {
     return "--destination: the installation shows no Destination page";
@@ -296,10 +295,14 @@ std::string UnusedChoice(const PlanChoices& choices, const Script& script,
   if (choices.components && !shown(engine::IDD_COMPONENTS)) {
     return "--components: the installation shows no Components page";
   }
-  if (!choices.users || shown(engine::IDD_USERS)) return "";
+  return "";
+}
+
+// A chosen user the machine does not have, whether or not the Users page comes up.
+std::string UnknownUser(const PlanChoices& choices, const testing_support::PalmDescription& palm) {
   std::vector<std::string> names;
   for (const testing_support::PalmUserRecord& user : palm.users) names.push_back(user.name);
-  for (const std::string& name : *choices.users) {
+  for (const std::string& name : choices.users.value_or(std::vector<std::string>{})) {
     if (std::find(names.begin(), names.end(), name) == names.end()) {
       return "no HotSync user '" + name + "': the machine has " + Joined(names);
     }
@@ -331,13 +334,16 @@ PlanRecord RunPlan(const PlanPackage& package, const testing_support::PalmDescri
                    const PlanChoices& choices) {
   constexpr int kMostRuns = 64;  // far more pages, boxes and libraries than any installer has
   Script script;
+  PlanRecord refused;
+  refused.error = UnknownUser(choices, palm);
+  if (!refused.error.empty()) return refused;
   QuietErrors quiet;
   for (int run = 0; run < kMostRuns; ++run) {
     bool newLibraries = false;
     PlanRecord record = RunOnce(package, palm, &script, &newLibraries);
     if (World().dialogs.failure.empty()) {
       if (newLibraries && record.error.empty()) continue;
-      if (record.error.empty()) record.error = UnusedChoice(choices, script, palm);
+      if (record.error.empty()) record.error = UnusedChoice(choices, script);
       return record;
     }
     if (std::string error = NextStep(choices, &script); !error.empty()) {
@@ -345,9 +351,8 @@ PlanRecord RunPlan(const PlanPackage& package, const testing_support::PalmDescri
       return record;
     }
   }
-  PlanRecord endless;
-  endless.error = "the installation did not come to an end";
-  return endless;
+  refused.error = "the installation did not come to an end";
+  return refused;
 }
 
 }  // namespace pack

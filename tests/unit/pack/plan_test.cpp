@@ -312,7 +312,7 @@ TEST_F(PlanTest, WhatCannotBePlannedSaysWhy) {
        "no HotSync user 'Nobody': the machine has Palm User"},
       {{planner, "--engine", "engine.exe", "--machine", "three.txt", "--users", "Ann Smith,Bob"},
        1,
-       "no HotSync user 'Bob': the page lists Ann Smith, Bob, Jr., Carla"},
+       "no HotSync user 'Bob': the machine has Ann Smith, Bob, Jr., Carla"},
       {{suite, "--engine", "engine.exe", "--components", "Maps"},
        1,
        "no component 'Maps': the page lists Sample Planner, Sample Tides"},
