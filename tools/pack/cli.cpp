@@ -566,8 +566,28 @@ int Verify(const std::string& path) {
   return kExitOk;
 }
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+// A recipe, or a project with its data, packed with the engine into the package's entries.
+int PackForPlan(const std::string& input, const std::vector<std::string>& data,
+                const std::optional<std::string>& manifest, std::optional<std::string> engine,
+                PlanPackage* package) {
+  if (IsRecipe(input) && (!data.empty() || manifest)) {
+    return Usage("plan: a recipe names its own files: give no --entries or DATA with it");
+  }
+  if (int status = FindCompanion(&engine, "--engine", "tarnwick.exe", "plan"); status != kExitOk) {
+    return status;
+  }
+  Contents contents;
+  int status = IsRecipe(input) ? GatherRecipe(input, &contents)
+                               : GatherProject("plan", input, manifest, data, &contents);
+  if (status != kExitOk) return status;
+  InputFile engineFile;
+  if (!ReadInput(*engine, &engineFile)) return kExitFailure;
+  package->entries[0] = engineFile.content;
+  package->entries[1] = contents.project.content;
+  for (size_t i = 0; i < contents.data.size(); ++i) {
+    package->entries[static_cast<int32_t>(i + 2)] = contents.data[i].content;
+  }
+  return kExitOk;
 }
 
 // An installer is planned as it stands; a recipe or a project is packed with the engine first.
@@ -583,37 +603,21 @@ int PlanInput(int argc, char** argv) {
   }
   if (operands.empty()) return Usage("plan: INPUT is missing");
   const std::string input = operands.front();
+  const bool installer = input.size() > 4 && input.compare(input.size() - 4, 4, ".exe") == 0;
+  if (installer && (operands.size() > 1 || manifest || engine)) {
+    return Usage("plan: an installer holds its own files: give no --entries, --engine or DATA");
+  }
   PlanPackage package;
-  if (EndsWith(input, ".exe")) {
-    if (operands.size() > 1 || manifest || engine) {
-      return Usage("plan: an installer holds its own files: give no --entries, --engine or DATA");
-    }
-    std::string error;
-    if (!ReadWholeFile(input, &package.installer, nullptr, &error)) {
-      Complain(error);
-      return kExitFailure;
-    }
-  } else {
-    if (IsRecipe(input) && (operands.size() > 1 || manifest)) {
-      return Usage("plan: a recipe names its own files: give no --entries or DATA with it");
-    }
-    Contents contents;
-    InputFile engineFile;
-    if (int status = FindCompanion(&engine, "--engine", "tarnwick.exe", "plan");
+  std::string error;
+  if (installer && !ReadWholeFile(input, &package.installer, nullptr, &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  if (!installer) {
+    if (int status =
+            PackForPlan(input, {operands.begin() + 1, operands.end()}, manifest, engine, &package);
         status != kExitOk) {
       return status;
-    }
-    if (int status = IsRecipe(input)
-                         ? GatherRecipe(input, &contents)
-                         : GatherProject("plan", input, manifest,
-                                         {operands.begin() + 1, operands.end()}, &contents);
-        status != kExitOk || !ReadInput(*engine, &engineFile)) {
-      return status != kExitOk ? status : kExitFailure;
-    }
-    package.entries[0] = engineFile.content;
-    package.entries[1] = contents.project.content;
-    for (size_t i = 0; i < contents.data.size(); ++i) {
-      package.entries[static_cast<int32_t>(i + 2)] = contents.data[i].content;
     }
   }
   return Plan(package, machine, ReadChoices(destination, users, components));
