@@ -33,16 +33,6 @@ using testing_support::PalmDescription;
 
 sim::World& World() { return sim::TheWorld(); }
 
-// A Wine prefix's folders for a user of this name.
-testing_support::WindowsLayout WineLayout(const std::string& user) {
-  return {.windowsFolder = "C:\\windows",
-          .systemFolder = "C:\\windows\\system32",
-          .tempFolder = "C:\\windows\\temp\\",
-          .programFiles = "C:\\Program Files",
-          .programs = "C:\\users\\" + user +
-                      "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"};
-}
-
 void EndStep(const char* step, const PalmDescription& description) {
   testing_support::PrintBoxes(step, testing_support::TakeMessageBoxes(), stdout);
   testing_support::DumpMachine(step, description,
@@ -67,7 +57,7 @@ int main(int argc, char** argv) {
                                    std::istreambuf_iterator<char>()};
 
   sim::Reset();
-  testing_support::LayOutWindows(WineLayout(argv[3]));
+  testing_support::LayOutWindows(testing_support::WineLayout(argv[3]));
   testing_support::LayOutPalmDescription(description);
   // Started as the harness starts the stand-in, through the system, so the start counts.
   testing_support::AddHotSyncManager(description.hotSyncPath);

@@ -592,12 +592,13 @@ int PackForPlan(const std::string& input, const std::vector<std::string>& data,
 
 // An installer is planned as it stands; a recipe or a project is packed with the engine first.
 int PlanInput(int argc, char** argv) {
-  std::optional<std::string> manifest, engine, machine, destination, users, components;
+  std::optional<std::string> manifest, engine, machine, wine, destination, users, components;
   std::vector<std::string> operands;
   const std::vector<Option> known = {
       {"--entries", nullptr, &manifest, nullptr}, {"--engine", nullptr, &engine, nullptr},
       {"--machine", nullptr, &machine, nullptr},  {"--destination", nullptr, &destination, nullptr},
-      {"--users", nullptr, &users, nullptr},      {"--components", nullptr, &components, nullptr}};
+      {"--users", nullptr, &users, nullptr},      {"--components", nullptr, &components, nullptr},
+      {"--wine", nullptr, &wine, nullptr}};
   if (int status = ParseOptions("plan", argc, argv, 2, known, &operands); status != kExitOk) {
     return status;
   }
@@ -620,7 +621,7 @@ int PlanInput(int argc, char** argv) {
       return status;
     }
   }
-  return Plan(package, machine, ReadChoices(destination, users, components));
+  return Plan(package, machine, wine, ReadChoices(destination, users, components));
 }
 
 // "--help" or "-h" among a command's arguments, before a lone "--".

@@ -83,6 +83,8 @@ constexpr const char kPlanHelp[] =
     "A RECIPE or PROJECT is packed with the engine of --engine (found as build finds it).\n"
     "  --machine FILE       the Palm Desktop as palm_setup.exe reads it: directory=,\n"
     "                       hotsync=, user=ID,NAME,FOLDER lines\n"
+    "  --wine USER          Windows laid out as Wine makes a prefix for USER: C:\\windows,\n"
+    "                       C:\\windows\\system32, the Programs folder below C:\\users\\USER\n"
     "  --destination PATH   typed on the Destination page instead of the default folder\n"
     "  --users A,B          the HotSync users chosen instead of every usable one\n"
     "  --components A,B     the components chosen instead of the preselected ones\n"

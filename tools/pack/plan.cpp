@@ -145,18 +145,20 @@ void PrintPlan(const PlanRecord& record, std::ostream& out) {
   PrintUninstall(record, out);
 }
 
-int Plan(const PlanPackage& package, const std::optional<std::string>& machine,
-         const PlanChoices& choices) {
-  testing_support::PalmDescription palm = OneUserMachine();
+int Plan(const PlanPackage& package, const std::optional<std::string>& palm,
+         const std::optional<std::string>& wineUser, const PlanChoices& choices) {
+  PlanMachine machine{.windows = wineUser ? testing_support::WineLayout(*wineUser)
+                                          : testing_support::WindowsLayout{},
+                      .palm = OneUserMachine()};
   std::string error;
-  if (machine) {
-    palm = {};
-    if (!testing_support::ReadPalmDescription(machine->c_str(), &palm, &error)) {
-      std::cerr << "tarnwick-pack: " << *machine << ": " << error << "\n";
+  if (palm) {
+    machine.palm = {};
+    if (!testing_support::ReadPalmDescription(palm->c_str(), &machine.palm, &error)) {
+      std::cerr << "tarnwick-pack: " << *palm << ": " << error << "\n";
       return kExitFailure;
     }
   }
-  PlanRecord record = RunPlan(package, palm, choices);
+  PlanRecord record = RunPlan(package, machine, choices);
   PrintPlan(record, std::cout);
   if (record.error.empty()) return kExitOk;
   std::cerr << "tarnwick-pack: plan: " << record.error << "\n";

@@ -18,9 +18,10 @@ PlanChoices ReadChoices(const std::optional<std::string>& destination,
 // the uninstall removed and left.
 void PrintPlan(const PlanRecord& record, std::ostream& out);
 
-// Lays out the machine (Palm Desktop as the description at machine says, else one HotSync
-// user), plans the package and prints the plan to standard output; the exit status.
-int Plan(const PlanPackage& package, const std::optional<std::string>& machine,
-         const PlanChoices& choices);
+// Lays out the machine (Windows as a Wine prefix of wineUser makes it, else a plain one; Palm
+// Desktop as the description at palm says, else with one HotSync user), plans the package and
+// prints the plan to standard output; the exit status.
+int Plan(const PlanPackage& package, const std::optional<std::string>& palm,
+         const std::optional<std::string>& wineUser, const PlanChoices& choices);
 
 }  // namespace pack

@@ -161,11 +161,11 @@ class QuietErrors {
   int saved_;
 };
 
-void LayOutMachine(const testing_support::PalmDescription& palm) {
+void LayOutMachine(const PlanMachine& machine) {
   testing_support::ResetEngineWorld();
-  testing_support::LayOutWindows(testing_support::WindowsLayout{});
-  testing_support::LayOutPalmDescription(palm);
-  testing_support::RunHotSyncManager(palm.hotSyncPath);
+  testing_support::LayOutWindows(machine.windows);
+  testing_support::LayOutPalmDescription(machine.palm);
+  testing_support::RunHotSyncManager(machine.palm.hotSyncPath);
 }
 
 bool Extract(const PlanPackage& package) {
@@ -233,10 +233,10 @@ void RecordInstallation(const Script& script, PlanRecord* record) {
 
 // One run from a new machine with the script so far; the pages it showed get the script's
 // words. Installed libraries the script did not know yet go into it.
-PlanRecord RunOnce(const PlanPackage& package, const testing_support::PalmDescription& palm,
-                   Script* script, bool* newLibraries) {
+PlanRecord RunOnce(const PlanPackage& package, const PlanMachine& machine, Script* script,
+                   bool* newLibraries) {
   PlanRecord record;
-  LayOutMachine(palm);
+  LayOutMachine(machine);
   if (!Extract(package)) {
     record.error = "the installer does not unpack: the launcher would refuse it";
     return record;
@@ -330,17 +330,17 @@ std::string PageName(uint32_t dialogId) {
   return "dialog " + std::to_string(dialogId);
 }
 
-PlanRecord RunPlan(const PlanPackage& package, const testing_support::PalmDescription& palm,
+PlanRecord RunPlan(const PlanPackage& package, const PlanMachine& machine,
                    const PlanChoices& choices) {
   constexpr int kMostRuns = 64;  // far more pages, boxes and libraries than any installer has
   Script script;
   PlanRecord refused;
-  refused.error = UnknownUser(choices, palm);
+  refused.error = UnknownUser(choices, machine.palm);
   if (!refused.error.empty()) return refused;
   QuietErrors quiet;
   for (int run = 0; run < kMostRuns; ++run) {
     bool newLibraries = false;
-    PlanRecord record = RunOnce(package, palm, &script, &newLibraries);
+    PlanRecord record = RunOnce(package, machine, &script, &newLibraries);
     if (World().dialogs.failure.empty()) {
       if (newLibraries && record.error.empty()) continue;
       if (record.error.empty()) record.error = UnusedChoice(choices, script);

@@ -12,6 +12,7 @@
 #include "platform/sim/dialogs.h"
 #include "tests/shared/install_scenario.h"
 #include "tests/shared/palm_description.h"
+#include "tests/unit/support/installation_scene.h"
 #include "tools/pack/plan_machine.h"
 
 namespace pack {
@@ -53,7 +54,13 @@ struct PlanRecord {
 // "Welcome", "Licence", ... for a page's dialog.
 std::string PageName(uint32_t dialogId);
 
-PlanRecord RunPlan(const PlanPackage& package, const testing_support::PalmDescription& palm,
+// The machine: Windows laid out so, and Palm Desktop as the description says.
+struct PlanMachine {
+  testing_support::WindowsLayout windows;
+  testing_support::PalmDescription palm;
+};
+
+PlanRecord RunPlan(const PlanPackage& package, const PlanMachine& machine,
                    const PlanChoices& choices);
 
 }  // namespace pack

@@ -288,6 +288,24 @@ TEST_F(PlanTest, SelfRegistrationAndTheLaunchFileAreShown) {
       << plan.out;
 }
 
+// Laid out as a Wine prefix, the machine puts the System folder, the uninstaller and the program
+// group where Wine has them, so a plan compares with a run under Wine.
+TEST_F(PlanTest, AWineMachineHasWinesFolders) {
+  Result plan = PlanRecipe("planner-suite", {"--wine", "alice"});
+  ASSERT_EQ(plan.exitCode, 0) << plan.err;
+  const Lines made = Section(plan.out, "what the installation makes");
+  const std::string programs =
+      "C:\\users\\alice\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\"
+      "Programs\\Sample Planner Suite 2.0 for PalmOS";
+  EXPECT_TRUE(Has(made, "folder " + programs)) << plan.out;
+  EXPECT_TRUE(Has(made, "file C:\\windows\\tnwu.exe 5000 bytes"));
+  EXPECT_TRUE(Has(made,
+                  "value HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs\\"
+                  "C:\\windows\\system32\\plcore.dll number 1"));
+  EXPECT_TRUE(Has(Section(plan.out, "the uninstall script"),
+                  "CreateShortcut: " + programs + "\\guide.lnk"));
+}
+
 // What cannot be planned says why and ends with 1; a wrong command line with 2.
 TEST_F(PlanTest, WhatCannotBePlannedSaysWhy) {
   WriteText(dir_ / "garbage.exe", "MZ and nothing of a package");

@@ -94,6 +94,15 @@ void LayOutWindows(const WindowsLayout& layout) {
   registry.AddKey(platform::kLocalMachine, engine::kUninstallKey);
 }
 
+WindowsLayout WineLayout(const std::string& user) {
+  return {.windowsFolder = "C:\\windows",
+          .systemFolder = "C:\\windows\\system32",
+          .tempFolder = "C:\\windows\\temp\\",
+          .programFiles = "C:\\Program Files",
+          .programs = "C:\\users\\" + user +
+                      "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"};
+}
+
 void ResetEngineWorld() {
   sim::Reset();
   engine::ResetInstallState();

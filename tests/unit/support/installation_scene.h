@@ -43,6 +43,8 @@ struct WindowsLayout {
   std::string programs = kProgramsFolder;
 };
 void LayOutWindows(const WindowsLayout& layout);
+// A Wine prefix's folders for a user of this name.
+WindowsLayout WineLayout(const std::string& user);
 
 // The package's entries written into the engine's directory under their extraction names
 // (entry 0 as tarnwick.exe), and the engine state (its directory, its module path) set as
