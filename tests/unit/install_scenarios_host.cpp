@@ -10,11 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/engine_state.h"
-#include "engine/base/install_state.h"
-#include "engine/install/uninstall_registration.h"
-#include "engine/uninstall/uninstall_state.h"
-#include "engine/uninstall/uninstaller.h"
 #include "platform/sim/world.h"
 #include "tests/shared/install_scenario.h"
 #include "tests/unit/support/installation_scene.h"
@@ -35,49 +30,13 @@ std::vector<std::string> FolderMembers(const std::string& folder) {
 namespace {
 
 using testing_support::PalmDescription;
-using testing_support::ShownBox;
 
 sim::World& World() { return sim::TheWorld(); }
 
-// A Wine prefix's folders for a user of this name.
-testing_support::WindowsLayout WineLayout(const std::string& user) {
-  return {.windowsFolder = "C:\\windows",
-          .systemFolder = "C:\\windows\\system32",
-          .tempFolder = "C:\\windows\\temp\\",
-          .programFiles = "C:\\Program Files",
-          .programs = "C:\\users\\" + user +
-                      "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"};
-}
-
-// The boxes shown since the last call, as the person saw them.
-std::vector<ShownBox> TakeBoxes() {
-  std::vector<ShownBox> boxes;
-  for (const sim::MessageBoxRecord& box : World().messageBoxes) {
-    boxes.push_back({box.caption, box.text});
-  }
-  World().messageBoxes.clear();
-  return boxes;
-}
-
 void EndStep(const char* step, const PalmDescription& description) {
-  testing_support::PrintBoxes(step, TakeBoxes(), stdout);
+  testing_support::PrintBoxes(step, testing_support::TakeMessageBoxes(), stdout);
   testing_support::DumpMachine(step, description,
                                World().programs.StartCount(description.hotSyncPath), stdout);
-}
-
-// As CreateProcessA reads an unquoted command line: the program is the text before the first
-// blank, and it gets what follows the blanks after it. The running program becomes that file,
-// a fresh process; false when the command names no file.
-bool StartUninstall(const std::string& command) {
-  size_t blank = command.find(' ');
-  if (blank == std::string::npos || !World().Exists(command.substr(0, blank))) return false;
-  World().modulePath = command.substr(0, blank);
-  engine::ResetEngineState();
-  engine::ResetInstallState();
-  engine::ResetUninstallState();
-  size_t arguments = command.find_first_not_of(' ', blank);
-  engine::RunUninstall(arguments == std::string::npos ? "" : command.c_str() + arguments);
-  return true;
 }
 
 }  // namespace
@@ -98,7 +57,7 @@ int main(int argc, char** argv) {
                                    std::istreambuf_iterator<char>()};
 
   sim::Reset();
-  testing_support::LayOutWindows(WineLayout(argv[3]));
+  testing_support::LayOutWindows(testing_support::WineLayout(argv[3]));
   testing_support::LayOutPalmDescription(description);
   // Started as the harness starts the stand-in, through the system, so the start counts.
   testing_support::AddHotSyncManager(description.hotSyncPath);
@@ -112,7 +71,7 @@ int main(int argc, char** argv) {
   testing_support::RunCompletingPage(stdout);
   EndStep("install", description);
 
-  if (!StartUninstall(testing_support::UninstallCommand())) {
+  if (!testing_support::StartUninstall(testing_support::UninstallCommand())) {
     std::fprintf(stderr, "install_scenarios_host: the uninstall cannot be started\n");
     return 1;
   }

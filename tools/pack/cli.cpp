@@ -16,6 +16,7 @@
 #include "tools/pack/init_command.h"
 #include "tools/pack/package_reader.h"
 #include "tools/pack/package_writer.h"
+#include "tools/pack/plan.h"
 #include "tools/pack/project_check.h"
 #include "tools/pack/project_writer.h"
 #include "tools/pack/recipe.h"
@@ -124,11 +125,12 @@ struct BuildOptions {
 };
 
 // A launcher or engine not named: the one delivered with the tool, or the win32 build's.
-int FindCompanion(std::optional<std::string>* path, const char* option, const char* name) {
+int FindCompanion(std::optional<std::string>* path, const char* option, const char* name,
+                  const std::string& command = "build") {
   if (*path) return kExitOk;
   *path = CompanionPath(name);
   if (!path->value().empty()) return kExitOk;
-  return Usage(std::string("build: ") + option + " is missing, and no " + name +
+  return Usage(command + ": " + option + " is missing, and no " + name +
                " lies beside tarnwick-pack or in the win32 build (build/win32/bin)");
 }
 
@@ -578,6 +580,64 @@ int Verify(const std::string& path) {
   return kExitOk;
 }
 
+// A recipe, or a project with its data, packed with the engine into the package's entries.
+int PackForPlan(const std::string& input, const std::vector<std::string>& data,
+                const std::optional<std::string>& manifest, std::optional<std::string> engine,
+                PlanPackage* package) {
+  if (IsRecipe(input) && (!data.empty() || manifest)) {
+    return Usage("plan: a recipe names its own files: give no --entries or DATA with it");
+  }
+  if (int status = FindCompanion(&engine, "--engine", "tarnwick.exe", "plan"); status != kExitOk) {
+    return status;
+  }
+  Contents contents;
+  int status = IsRecipe(input) ? GatherRecipe(input, &contents)
+                               : GatherProject("plan", input, manifest, data, &contents);
+  if (status != kExitOk) return status;
+  InputFile engineFile;
+  if (!ReadInput(*engine, &engineFile)) return kExitFailure;
+  package->entries[0] = engineFile.content;
+  package->entries[1] = contents.project.content;
+  for (size_t i = 0; i < contents.data.size(); ++i) {
+    package->entries[static_cast<int32_t>(i + 2)] = contents.data[i].content;
+  }
+  return kExitOk;
+}
+
+// An installer is planned as it stands; a recipe or a project is packed with the engine first.
+int PlanInput(int argc, char** argv) {
+  std::optional<std::string> manifest, engine, machine, wine, destination, users, components;
+  std::vector<std::string> operands;
+  const std::vector<Option> known = {
+      {"--entries", nullptr, &manifest, nullptr}, {"--engine", nullptr, &engine, nullptr},
+      {"--machine", nullptr, &machine, nullptr},  {"--destination", nullptr, &destination, nullptr},
+      {"--users", nullptr, &users, nullptr},      {"--components", nullptr, &components, nullptr},
+      {"--wine", nullptr, &wine, nullptr}};
+  if (int status = ParseOptions("plan", argc, argv, 2, known, &operands); status != kExitOk) {
+    return status;
+  }
+  if (operands.empty()) return Usage("plan: INPUT is missing");
+  const std::string input = operands.front();
+  const bool installer = input.size() > 4 && input.compare(input.size() - 4, 4, ".exe") == 0;
+  if (installer && (operands.size() > 1 || manifest || engine)) {
+    return Usage("plan: an installer holds its own files: give no --entries, --engine or DATA");
+  }
+  PlanPackage package;
+  std::string error;
+  if (installer && !ReadWholeFile(input, &package.installer, nullptr, &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  if (!installer) {
+    if (int status =
+            PackForPlan(input, {operands.begin() + 1, operands.end()}, manifest, engine, &package);
+        status != kExitOk) {
+      return status;
+    }
+  }
+  return Plan(package, machine, wine, ReadChoices(destination, users, components));
+}
+
 // "--help" or "-h" among a command's arguments, before a lone "--".
 bool WantsHelp(int argc, char** argv) {
   for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
@@ -609,6 +669,7 @@ int RunTool(int argc, char** argv) {
   if (command == "build") return Build(argc, argv);
   if (command == "check") return Check(argc, argv);
   if (command == "convert") return Convert(argc, argv);
+  if (command == "plan") return PlanInput(argc, argv);
   auto wantArguments = [&](int count, const char* synopsis) {
     return argc == 2 + count ? kExitOk : Usage(std::string("usage: tarnwick-pack ") + synopsis);
   };

@@ -82,6 +82,26 @@ constexpr const char kInitHelp[] =
     "every other file is an Application file in its own sub-folder. The title is the folder's\n"
     "name. The recipe builds as it stands; its comments say what to edit.\n";
 
+constexpr const char kPlanHelp[] =
+    "usage: tarnwick-pack plan INSTALLER [options]\n"
+    "       tarnwick-pack plan RECIPE [--engine FILE] [options]\n"
+    "       tarnwick-pack plan PROJECT [--entries MANIFEST] [--engine FILE] [options] [DATA...]\n"
+    "\n"
+    "Runs the engine's own code on a simulated Windows (C:\\WINDOWS, C:\\Program Files, the\n"
+    "Programs folder, Palm Desktop in C:\\Palm with one HotSync user) and prints the pages as a\n"
+    "person taking the defaults sees and works them, everything the installation makes, the\n"
+    "uninstall script, and what the uninstall from the Uninstall entry removes and leaves.\n"
+    "A RECIPE or PROJECT is packed with the engine of --engine (found as build finds it).\n"
+    "  --machine FILE       the Palm Desktop as palm_setup.exe reads it: directory=,\n"
+    "                       hotsync=, user=ID,NAME,FOLDER lines\n"
+    "  --wine USER          Windows laid out as Wine makes a prefix for USER: C:\\windows,\n"
+    "                       C:\\windows\\system32, the Programs folder below C:\\users\\USER\n"
+    "  --destination PATH   typed on the Destination page instead of the default folder\n"
+    "  --users A,B          the HotSync users chosen instead of every usable one\n"
+    "  --components A,B     the components chosen instead of the preselected ones\n"
+    "Exit status 1 when the installer does not unpack, the engine refuses the project, a\n"
+    "choice names nothing on its page, or the run does not get through.\n";
+
 constexpr const char kListHelp[] =
     "usage: tarnwick-pack list INSTALLER\n"
     "\n"
@@ -119,6 +139,7 @@ const char kOverviewHelp[] =
     "  check RECIPE                         the same of a recipe\n"
     "  convert PROJECT [--entries MANIFEST] -o RECIPE\n"
     "                                       a recipe from a project file\n"
+    "  plan INSTALLER|RECIPE|PROJECT        a dry run: pages, files, keys, the uninstall\n"
     "  list INSTALLER                       the entries of an installer\n"
     "  extract INSTALLER DIR                the entries, as the launcher extracts them\n"
     "  verify INSTALLER                     what the launcher would refuse\n"
@@ -142,6 +163,7 @@ const char* CommandHelp(const std::string& command) {
                                                                  {"extract", &extract},
                                                                  {"verify", &verify}};
   if (command == "convert") return kConvertHelp;
+  if (command == "plan") return kPlanHelp;
   for (const auto& [name, text] : commands) {
     if (command == name) return text->c_str();
   }

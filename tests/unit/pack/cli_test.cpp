@@ -19,6 +19,7 @@
 
 #include "platform/sim/world.h"
 #include "tests/shared/project_dump.h"
+#include "tests/unit/pack/fenced_blocks.h"
 #include "tests/unit/pack/pe_builder.h"
 #include "tests/unit/pack/read_back.h"
 #include "tests/unit/support/package_builder.h"
@@ -30,6 +31,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
+using pack_test::BlocksOf;
+using pack_test::Fenced;
+using pack_test::FencedBlocks;
 
 struct Result {
   int exitCode;
@@ -805,44 +809,10 @@ TEST_F(PackCliTest, EveryCommandHasItsHelpAndTheToolItsVersion) {
   EXPECT_EQ(Run({"help", "pack"}).exitCode, 2);
 }
 
-namespace {
-
-struct Fenced {
-  std::string language;
-  std::string text;
-};
-
-// The fenced blocks of a Markdown file, in order.
-std::vector<Fenced> FencedBlocks(const fs::path& path) {
-  std::vector<Fenced> blocks;
-  std::istringstream in(ReadText(path));
-  std::string line;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (line.rfind("```", 0) == 0) {
-      if (!inside) blocks.push_back({line.substr(3), ""});
-      inside = !inside;
-    } else if (inside) {
-      blocks.back().text += line + "\n";
-    }
-  }
-  return blocks;
-}
-
-std::vector<Fenced> BlocksOf(const std::vector<Fenced>& blocks, const std::string& language) {
-  std::vector<Fenced> found;
-  for (const Fenced& block : blocks) {
-    if (block.language == language) found.push_back(block);
-  }
-  return found;
-}
-
-}  // namespace
-
 // The complete recipe in the recipe reference builds, every file it names made up here (the
 // libraries as 32-bit libraries that register themselves), and its mistakes read as shown.
 TEST_F(PackCliTest, TheRecipeReferencesExamplesBuildAndFailAsShown) {
-  const std::vector<Fenced> blocks = FencedBlocks(fs::path(TARNWICK_DOCS) / "recipe.md");
+  const std::vector<Fenced> blocks = FencedBlocks(ReadText(fs::path(TARNWICK_DOCS) / "recipe.md"));
   const std::vector<Fenced> recipes = BlocksOf(blocks, "toml");
   ASSERT_GE(recipes.size(), 2u);
   std::regex named("\"([A-Za-z0-9_./-]+\\.(txt|prc|pdb|dll))\"");
@@ -878,7 +848,8 @@ TEST_F(PackCliTest, TheRecipeReferencesExamplesBuildAndFailAsShown) {
 
 // The project file reference shows Sample Planner's project file and manifest as they are.
 TEST(DocsTest, TheProjectFileReferenceShowsTheExampleAsItIs) {
-  const std::vector<Fenced> blocks = FencedBlocks(fs::path(TARNWICK_DOCS) / "project-format.md");
+  const std::vector<Fenced> blocks =
+      FencedBlocks(ReadText(fs::path(TARNWICK_DOCS) / "project-format.md"));
   const std::vector<Fenced> ini = BlocksOf(blocks, "ini");
   ASSERT_EQ(ini.size(), 1u);
   std::string project = ReadText(fs::path(TARNWICK_EXAMPLES) / "sample-planner/project.ini");

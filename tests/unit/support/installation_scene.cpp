@@ -17,6 +17,8 @@
 #include "engine/project/component_walks.h"
 #include "engine/project/project.h"
 #include "engine/project/project_loader.h"
+#include "engine/uninstall/uninstall_state.h"
+#include "engine/uninstall/uninstaller.h"
 #include "engine/wizard/dialog_templates.h"
 #include "engine/wizard/wizard_state.h"
 #include "platform/sim/world.h"
@@ -90,6 +92,15 @@ void LayOutWindows(const WindowsLayout& layout) {
                      layout.programs);
   registry.AddKey(platform::kLocalMachine, engine::kSharedCountKey);
   registry.AddKey(platform::kLocalMachine, engine::kUninstallKey);
+}
+
+WindowsLayout WineLayout(const std::string& user) {
+  return {.windowsFolder = "C:\\windows",
+          .systemFolder = "C:\\windows\\system32",
+          .tempFolder = "C:\\windows\\temp\\",
+          .programFiles = "C:\\Program Files",
+          .programs = "C:\\users\\" + user +
+                      "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"};
 }
 
 void ResetEngineWorld() {
@@ -214,6 +225,27 @@ const std::vector<std::string> kDictionaryLog = {
     "InstallConduit: 1684628340",
     "CopyFile: C:\\Program Files\\Example\\Dictionary\\install.log",
 };
+
+std::vector<ShownBox> TakeMessageBoxes() {
+  std::vector<ShownBox> boxes;
+  for (const sim::MessageBoxRecord& box : World().messageBoxes) {
+    boxes.push_back({box.caption, box.text});
+  }
+  World().messageBoxes.clear();
+  return boxes;
+}
+
+bool StartUninstall(const std::string& command) {
+  size_t blank = command.find(' ');
+  if (blank == std::string::npos || !World().Exists(command.substr(0, blank))) return false;
+  World().modulePath = command.substr(0, blank);
+  engine::ResetEngineState();
+  engine::ResetInstallState();
+  engine::ResetUninstallState();
+  size_t arguments = command.find_first_not_of(' ', blank);
+  engine::RunUninstall(arguments == std::string::npos ? "" : command.c_str() + arguments);
+  return true;
+}
 
 std::string FileText(const std::string& path) {
   const sim::FileRecord* file = World().Find(path);

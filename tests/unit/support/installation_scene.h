@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shared/install_scenario.h"
 #include "tests/shared/users_dat.h"
 
 namespace testing_support {
@@ -42,6 +43,8 @@ struct WindowsLayout {
   std::string programs = kProgramsFolder;
 };
 void LayOutWindows(const WindowsLayout& layout);
+// A Wine prefix's folders for a user of this name.
+WindowsLayout WineLayout(const std::string& user);
 
 // The package's entries written into the engine's directory under their extraction names
 // (entry 0 as tarnwick.exe), and the engine state (its directory, its module path) set as
@@ -73,6 +76,14 @@ std::vector<std::string> MachineState();
 // file (dict.dll), one Application file with a shortcut (words.txt) and one conduit whose
 // Creator is "dict", in the default folders of the simulated Windows.
 extern const std::vector<std::string> kDictionaryLog;
+
+// The message boxes shown since the last call, as the person saw them.
+std::vector<ShownBox> TakeMessageBoxes();
+
+// As CreateProcessA reads an unquoted command line: the program is the text before the first
+// blank, and it gets what follows the blanks after it. The running program becomes that file,
+// a fresh process that runs the uninstall; false when the command names no file.
+bool StartUninstall(const std::string& command);
 
 // The text of a file, or "<missing>".
 std::string FileText(const std::string& path);
