@@ -30,7 +30,7 @@ HOTSYNC=$BIN/hotsync_standin.exe
 set +e
 # shellcheck source=tests/e2e/wine_env.sh
 . "$ROOT/tests/e2e/wine_env.sh"
-start_run run xwd convert "$DRIVER" "$WIZARD" "$SETUP" "$HOTSYNC"
+start_run run import convert "$DRIVER" "$WIZARD" "$SETUP" "$HOTSYNC"
 SHOTS=$WORK/shots
 rm -rf "$SHOTS"
 mkdir -p "$SHOTS"

@@ -20,7 +20,7 @@
 # PACK is a host program: the work folder defaults to the one beside the Windows programs.
 WORK_BESIDE=ENGINE
 read_arguments "PACK LAUNCHER ENGINE SETUP HOTSYNC PALM_DESKTOP DRIVER WIZARD EXAMPLES [WORKDIR]" "$@"
-start_run engine xwd convert cmp "$PACK" "$LAUNCHER" "$ENGINE" "$SETUP" "$HOTSYNC" \
+start_run engine import convert cmp "$PACK" "$LAUNCHER" "$ENGINE" "$SETUP" "$HOTSYNC" \
   "$PALM_DESKTOP" "$DRIVER" "$WIZARD" "$EXAMPLES/sample-planner/project.ini"
 SHOTS=$RUN/shots
 mkdir -p "$SHOTS"

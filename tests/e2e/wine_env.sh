@@ -183,6 +183,12 @@ start_run() {
   wine_env_start 2>"$RUN/env.log" || { fail "environment" "$(cat "$RUN/env.log")"; finish; }
 }
 
+# capture_screen FILE: the screen as it shows, read from the root window at once. (xwd reads a
+# window whose colormap differs from the root's through the lowest window of that colormap;
+# Wine gives each process a colormap of its own, so with another program's window stacked
+# between a page and its backdrop, xwd returned the page as the backdrop's unpainted black.)
+capture_screen() { import -display "$DISPLAY" -window root -silent "$1"; }
+
 # ---- asking Wine programs -----------------------------------------------------------------
 
 # wine_out PROGRAM ARGS...: runs it and prints what it wrote, standard error included, and

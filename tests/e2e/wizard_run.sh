@@ -26,12 +26,30 @@ wizard() { wine_out "$WIZARD" "$@"; }
 unix_path() { local p=${1#[Cc]:\\}; printf '%s/%s' "$DRIVE_C" "${p//\\//}"; }
 
 SHOT_COUNT=0
-# screenshot NAME: the whole screen, numbered in the order taken, into SHOTS.
+# screenshot NAME: the whole screen, numbered in the order taken, into SHOTS; SHOT is its file.
 screenshot() {
   SHOT_COUNT=$((SHOT_COUNT + 1))
-  local file
-  file=$SHOTS/$(printf '%02d' "$SHOT_COUNT")-$1.png
-  xwd -root -display "$DISPLAY" -silent | convert xwd:- "$file" || fail "screenshot $1"
+  SHOT=$SHOTS/$(printf '%02d' "$SHOT_COUNT")-$1.png
+  capture_screen "$SHOT" || fail "screenshot $1"
+}
+
+# on_screen WHAT TEXT: the last screenshot shows the window whose place and face colour TEXT
+# gives (a driver's place= and face= lines): at least 40% of that place is in the face
+# colour. A window Wine has painted may still reach the screenshot as a black rectangle; this
+# looks at the screenshot itself.
+on_screen() {
+  local what=$1 place face share
+  place=$(field place "$2")
+  face=$(field face "$2")
+  [ -n "$place" ] || { fail "the screenshot shows $what" "the window was not found"; return; }
+  share=$(convert "$SHOT" -crop "$place" +repage -fill black +opaque "#$face" \
+    -fill white -opaque "#$face" -format '%[fx:mean]' info: 2>&1)
+  if awk -v share="$share" 'BEGIN { exit !(share + 0 >= 0.4) }'; then
+    pass "the screenshot shows $what (face colour #$face over $(printf '%.0f' "$(awk -v s="$share" 'BEGIN { print s * 100 }')")% of it)"
+  else
+    fail "the screenshot shows $what" "share of the face colour #$face in $place: $share" \
+      "screenshot: $SHOT"
+  fi
 }
 
 # palm_layout: Palm Desktop with its three users (palm_description) laid out anew, and HotSync
@@ -77,6 +95,7 @@ on_page() {
   pass "the $2 page is shown"
   [ "$(field painted "$PAGE_TEXT")" = yes ] || fail "the $2 page is painted on the screen"
   screenshot "$2"
+  on_screen "the $2 page" "$PAGE_TEXT"
 }
 
 # press CAPTION ID WHAT: presses a button a person could press; fails when it is not usable.
@@ -98,6 +117,7 @@ answer_box() {
   box=$(driver msgbox-wait 30000)
   expect "$name" "$box" "$@"
   screenshot "$(tr -cs 'A-Za-z0-9' '-' <<<"$name" | sed 's/-*$//')"
+  on_screen "$name" "$box"
   driver msgbox-press "$button" 10000 >/dev/null || fail "$name: button $button pressed"
 }
 

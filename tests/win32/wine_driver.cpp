@@ -2,7 +2,8 @@
 // One command per run; results go to standard output as key=value lines.
 //
 //   msgbox-wait TIMEOUT_MS    wait for a visible message box (dialog class #32770) and print
-//                             its caption, text, visible buttons, owner and icon
+//                             its caption, text, visible buttons, owner and icon, and its place
+//                             on the screen and face colour (place=WxH+X+Y, face=RRGGBB)
 //   msgbox-close TIMEOUT_MS   press OK on the message box and wait until it is gone
 //   msgbox-press ID TIMEOUT_MS
 //                             press the message box's button ID (6 Yes, 7 No, 2 Cancel)
@@ -52,6 +53,7 @@
 
 #include "engine/palm/palm_desktop.h"
 #include "engine/wizard/dialog_templates.h"
+#include "tests/win32/screen_place.h"
 #include "tests/win32/shell_link_reader.h"
 
 namespace {
@@ -226,6 +228,7 @@ int MessageBoxWait(DWORD timeoutMs) {
   }
   std::printf("owner=%s\n", GetWindow(box, GW_OWNER) != nullptr ? "yes" : "none");
   std::printf("icon=%s\n", IdentifyIcon(children.icon, 5000));
+  screen_place::PrintPlace(box);
   return 0;
 }
 
