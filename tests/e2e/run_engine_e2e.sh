@@ -152,14 +152,21 @@ drive_suite() {
   driver winexec "\"$(winpath "$PALM_DESKTOP")\"" >/dev/null &&
     driver program-wait palm-desktop 10000 >/dev/null || fail "Palm Desktop stand-in starts"
   press "$caption" 3 "Install on Users" || return 1
-  local box
+  local box page
   box=$(driver msgbox-wait 30000)
   if [ "$(field caption "$box")" = Tarnwick ] && grep -q '^text=Please close the PalmDesktop software and' <<<"$box"; then
     pass "with Palm Desktop running, the installation asks to close it"
   else
     fail "with Palm Desktop running, the installation asks to close it" "got: ${box//$'\n'/ }"
   fi
+  # The work waits at the prompt, over the Completing page; both users are staged, two of the
+  # work's four steps.
+  page=$(wizard page-wait "$caption" completing 5000)
+  expect "during the work the Completing page is shown, its bar past the staging" "$page" \
+    painted=yes progress.1022=50
   screenshot close-prompt
+  on_screen "the close prompt" "$box"
+  on_screen "the Completing page behind the close prompt" "$page"
   driver program-close palm-desktop 10000 >/dev/null || fail "Palm Desktop stand-in closes"
   driver msgbox-press 1 10000 >/dev/null || fail "OK on the close prompt"
   wait_until 60 test -f "$(unix_path "$SUITE_APP_WIN")/plandata.pdb" ||
