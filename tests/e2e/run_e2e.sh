@@ -51,7 +51,10 @@ count_extraction_dirs() { local d=("$TEMP_DIR"/bks*); echo ${#d[@]}; }
 clear_temp() { find "$TEMP_DIR" -mindepth 1 -delete 2>/dev/null || rm -rf "${TEMP_DIR:?}"/*; }
 temp_contents() { (cd "$TEMP_DIR" && find . -mindepth 1 | sort | tr '\n' ' '); }
 
-shot() { capture_screen "$SHOTS/$1"; }
+shot() {
+  SHOT=$SHOTS/$1
+  capture_screen "$SHOT"
+}
 
 # ---- what this Wine keeps of times and attributes ------------------------------------------
 #
@@ -381,7 +384,9 @@ check_message_box() {
   local label=$1 text=$2 shotname=$3 seen expected
   seen=$(driver msgbox-wait 20000)
   shot "$shotname"
+  on_screen "$label: the box" "$seen"
   expected=$(printf '%s\n' "caption=Error" "text=$text" "button=1:OK" "owner=none" "icon=stop")
+  seen=$(grep -v '^place=\|^face=' <<<"$seen")
   if [ "$seen" = "$expected" ]; then
     pass "$label"
   else

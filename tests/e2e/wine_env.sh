@@ -189,6 +189,25 @@ start_run() {
 # between a page and its backdrop, xwd returned the page as the backdrop's unpainted black.)
 capture_screen() { import -display "$DISPLAY" -window root -silent "$1"; }
 
+# on_screen WHAT TEXT: the screenshot SHOT shows the window whose place and face colour TEXT
+# gives (a driver's place= and face= lines): at least 40% of that place is in the face
+# colour. A window Wine has painted may still reach the screenshot as a black rectangle; this
+# looks at the screenshot itself.
+on_screen() {
+  local what=$1 place face share
+  place=$(field place "$2")
+  face=$(field face "$2")
+  [ -n "$place" ] || { fail "the screenshot shows $what" "the window was not found"; return; }
+  share=$(convert "$SHOT" -crop "$place" +repage -fill black +opaque "#$face" \
+    -fill white -opaque "#$face" -format '%[fx:round(mean * 100)]' info: 2>&1)
+  if awk -v share="$share" 'BEGIN { exit !(share + 0 >= 40) }'; then
+    pass "the screenshot shows $what (its face colour over $share% of it)"
+  else
+    fail "the screenshot shows $what" "the face colour #$face over $share% of $place" \
+      "screenshot: $SHOT"
+  fi
+}
+
 # ---- asking Wine programs -----------------------------------------------------------------
 
 # wine_out PROGRAM ARGS...: runs it and prints what it wrote, standard error included, and

@@ -33,25 +33,6 @@ screenshot() {
   capture_screen "$SHOT" || fail "screenshot $1"
 }
 
-# on_screen WHAT TEXT: the last screenshot shows the window whose place and face colour TEXT
-# gives (a driver's place= and face= lines): at least 40% of that place is in the face
-# colour. A window Wine has painted may still reach the screenshot as a black rectangle; this
-# looks at the screenshot itself.
-on_screen() {
-  local what=$1 place face share
-  place=$(field place "$2")
-  face=$(field face "$2")
-  [ -n "$place" ] || { fail "the screenshot shows $what" "the window was not found"; return; }
-  share=$(convert "$SHOT" -crop "$place" +repage -fill black +opaque "#$face" \
-    -fill white -opaque "#$face" -format '%[fx:mean]' info: 2>&1)
-  if awk -v share="$share" 'BEGIN { exit !(share + 0 >= 0.4) }'; then
-    pass "the screenshot shows $what (face colour #$face over $(printf '%.0f' "$(awk -v s="$share" 'BEGIN { print s * 100 }')")% of it)"
-  else
-    fail "the screenshot shows $what" "share of the face colour #$face in $place: $share" \
-      "screenshot: $SHOT"
-  fi
-}
-
 # palm_layout: Palm Desktop with its three users (palm_description) laid out anew, and HotSync
 # Manager started as a person starts it. The description stays in RUN/palm.txt for palm_remove.
 palm_layout() {
