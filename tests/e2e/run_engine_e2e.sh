@@ -335,7 +335,7 @@ project_not_loading() {
 # The Windows a setup asks for is the one the engine is told; unmanifested, as the engine is,
 # a program is told 6.2 on Windows 10.
 declare -A VERSIONS=([win98]=4.10.2222 [winxp]=5.1.2600 [win7]=6.1.7601 [win10]=6.2.9200)
-if [ -n "${VERSIONS[$WINE_SETUP]:-}" ]; then
+if [ -n "$WINE_SETUP" ] && [ -n "${VERSIONS[$WINE_SETUP]:-}" ]; then
   expect "the engine is told the Windows of the setup $WINE_SETUP" "$FOLDERS" \
     "version=${VERSIONS[$WINE_SETUP]}"
 fi

@@ -137,9 +137,9 @@ wine_env_hide_wine_fonts() {
   local empty=$WORK/no-wine-fonts namespace=(--mount --propagation private)
   mkdir -p "$empty"
   [ "$(id -u)" -eq 0 ] || namespace=(--user --map-root-user "${namespace[@]}")
-  if ! unshare "${namespace[@]}" mount --bind "$empty" "$SYSTEM_WINE_FONTS" 2>"$WORK/unshare.log"; then
+  if ! unshare "${namespace[@]}" mount --bind "$empty" "$SYSTEM_WINE_FONTS" 2>"$RUN/unshare.log"; then
     echo "Wine's own fonts in $SYSTEM_WINE_FONTS cannot be hidden from this run:" \
-      "$(cat "$WORK/unshare.log")" >&2
+      "$(cat "$RUN/unshare.log")" >&2
     return 1
   fi
   WINE_FONTS_HIDDEN=1 exec unshare "${namespace[@]}" bash -c \
@@ -225,12 +225,12 @@ require() {
 
 # lay_out_run NAME: makes WORK and takes its physical path (Wine sees the current directory
 # as getcwd() gives it); PREFIX_DIR is the prefix kept in it between runs, and RUN the run's
-# own folder WORK/NAME, made afresh.
+# own folder WORK/NAME, made afresh (both named after WINE_SETUP too when it is set).
 lay_out_run() {
   mkdir -p "$WORK"
   WORK=$(cd "$WORK" && pwd -P)
   PREFIX_DIR=$WORK/prefix${WINE_SETUP:+-$WINE_SETUP}
-  RUN=$WORK/$1
+  RUN=$WORK/$1${WINE_SETUP:+-$WINE_SETUP}
   rm -rf "$RUN"
   mkdir -p "$RUN"
 }
@@ -244,9 +244,8 @@ start_run() {
     '' | wine-fonts | no-wine-fonts | win98 | winxp | win7 | win10 | win64) ;;
     *) fail "environment" "unknown WINE_SETUP \"$WINE_SETUP\""; finish ;;
   esac
-  mkdir -p "$WORK"
-  wine_env_hide_wine_fonts 2>"$WORK/env.log" || { fail "environment" "$(cat "$WORK/env.log")"; finish; }
   lay_out_run "$1"
+  wine_env_hide_wine_fonts 2>"$RUN/env.log" || { fail "environment" "$(cat "$RUN/env.log")"; finish; }
   [ -z "$WINE_SETUP" ] || note "Wine set up as $WINE_SETUP (prefix $PREFIX_DIR)"
   wine_env_start 2>"$RUN/env.log" || { fail "environment" "$(cat "$RUN/env.log")"; finish; }
 }
