@@ -247,6 +247,7 @@ start_run() {
   lay_out_run "$1"
   wine_env_hide_wine_fonts 2>"$RUN/env.log" || { fail "environment" "$(cat "$RUN/env.log")"; finish; }
   [ -z "$WINE_SETUP" ] || note "Wine set up as $WINE_SETUP (prefix $PREFIX_DIR)"
+  [ -z "${WINE_FONTS_HIDDEN:-}" ] || note "Wine's own fonts, which this system has, hidden from the run"
   wine_env_start 2>"$RUN/env.log" || { fail "environment" "$(cat "$RUN/env.log")"; finish; }
 }
 
