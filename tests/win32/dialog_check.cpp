@@ -17,6 +17,7 @@
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -215,14 +216,29 @@ Styles AsBuilt(const ControlTemplate& control) {
   return built;
 }
 
-// A list box without LBS_NOINTEGRALHEIGHT shrinks to a whole number of items: its height may
-// fall short of the template's by less than one item.
+// The height of a list item in the system font.
+long SystemFontItemHeight(HWND window) {
+  HDC context = GetDC(window);
+  HGDIOBJ previous = SelectObject(context, GetStockObject(SYSTEM_FONT));
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(context, &metrics);
+  SelectObject(context, previous);
+  ReleaseDC(window, context);
+  return metrics.tmHeight;
+}
+
+// A list box without LBS_NOINTEGRALHEIGHT shrinks to a whole number of items when it is made,
+// while it still has the system font (the dialog gives it its own font afterwards): its height
+// may fall short of the template's by less than one item in the system font or in its own.
+// (Measured: 75 dialog units of 13 pixels a line leave 118 pixels inside the border, cut to
+// 112 with the 16-pixel items of Wine's own system font; at 12 pixels a line, 109 are cut to
+// 96, a whole item of the dialog's 13-pixel font short.)
 bool HeightFits(HWND window, const ControlTemplate& control, long expected, long got) {
   if (!IsA(control, platform::kListBoxClass) || Has(control, LBS_NOINTEGRALHEIGHT)) {
     return expected == got;
   }
   long item = static_cast<long>(SendMessageA(window, LB_GETITEMHEIGHT, 0, 0));
-  return got <= expected && got > expected - item;
+  return got <= expected && got > expected - std::max(item, SystemFontItemHeight(window));
 }
 
 void CheckControl(HWND dialog, HWND window, const ControlTemplate& control,
