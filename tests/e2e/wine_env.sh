@@ -244,6 +244,8 @@ start_run() {
     '' | wine-fonts | no-wine-fonts | win98 | winxp | win7 | win10 | win64) ;;
     *) fail "environment" "unknown WINE_SETUP \"$WINE_SETUP\""; finish ;;
   esac
+  # Debian's wine64 package, which a 64-bit prefix needs.
+  [ "$WINE_SETUP" != win64 ] || require /usr/lib/wine/wine64
   lay_out_run "$1"
   wine_env_hide_wine_fonts 2>"$RUN/env.log" || { fail "environment" "$(cat "$RUN/env.log")"; finish; }
   [ -z "$WINE_SETUP" ] || note "Wine set up as $WINE_SETUP (prefix $PREFIX_DIR)"
