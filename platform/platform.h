@@ -298,6 +298,10 @@ Window DialogControl(Window dialog, int id);
 void EnableControl(Window control, bool enable);
 void ShowControl(Window control, int showMode);
 void SetFocusTo(Window control);
+// ShowWindow(SW_SHOW) and RedrawWindow(RDW_UPDATENOW | RDW_ALLCHILDREN): the dialog is on the
+// screen, painted with all its controls, when this returns. A modal dialog is otherwise shown
+// only once its message queue has run empty.
+void ShowDialogNow(Window dialog);
 // SetDlgItemTextA; SetWindowTextA.
 bool SetControlText(Window dialog, int id, const char* text);
 bool SetWindowTitle(Window window, const char* text);

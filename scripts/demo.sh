@@ -30,7 +30,7 @@ HOTSYNC=$BIN/hotsync_standin.exe
 set +e
 # shellcheck source=tests/e2e/wine_env.sh
 . "$ROOT/tests/e2e/wine_env.sh"
-start_run run xwd convert "$DRIVER" "$WIZARD" "$SETUP" "$HOTSYNC"
+start_run run import convert "$DRIVER" "$WIZARD" "$SETUP" "$HOTSYNC"
 SHOTS=$WORK/shots
 rm -rf "$SHOTS"
 mkdir -p "$SHOTS"
@@ -46,18 +46,18 @@ show() {
   "$@" 2>&1 | sed 's/^/   /'
 }
 files_under() { (cd "$1" 2>/dev/null && find . -type f | sed 's|^\./||' | sort) || echo "(none)"; }
-registry() { wine_out reg query "$1" 2>&1 | sed '/^$/d'; }
+registry() { reg32 query "$1" 2>&1 | sed '/^$/d'; }
 what_is_there() {
   show "application folder $PLANNER_APP_WIN" files_under "$APP"
   show "program group" files_under "$GROUP"
   for user in SmithA BobJ Carla; do show "HotSync user $user's Install folder" files_under "$PALM_DIR/$user/Install"; done
   show "Install flags" registry "$PILOT_DESKTOP\\HotSync Manager"
   show "Uninstall entry" registry "$UNINSTALL_KEY\\$PLANNER_NAME"
-  show "uninstaller copy" ls -l "$DRIVE_C/windows/tnwu.exe"
+  show "uninstaller copy" ls -l "$(unix_path "$WINDOWS_WIN")/tnwu.exe"
 }
 
 echo "== installing under Wine (display $DISPLAY), the wizard worked as a person would"
-forget_installation "$PLANNER_NAME" 'C:\Program Files\Sample Software'
+forget_installation "$PLANNER_NAME" "$SOFTWARE_WIN"
 palm_layout || { fail "Palm Desktop laid out with HotSync Manager running"; finish; }
 install_sample_planner "$INSTALLER"
 echo "== what was installed where"

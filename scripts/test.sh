@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every test: host unit tests against the simulated Windows, the Windows programs under Wine,
-# and each fuzz target for a bounded time.
+# Every test: host unit tests against the simulated Windows, the Windows programs under Wine
+# (the wizard's dialogs and the engine end to end without and with Wine's own fonts, on Windows
+# 98, XP, 7 and 10, and in a 64-bit prefix), and each fuzz target for a bounded time.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || exit 1

@@ -1,5 +1,11 @@
-// The Completing page: the installation work, started once the page is on the screen, then
-// Finish. Exit and Back are hidden, but Escape still asks whether to cancel.
+// The Completing page: the installation work, done over the page on the screen, then Finish.
+// Exit and Back are hidden, but Escape still asks whether to cancel.
+//
+// The dialog manager shows a new page only once its message queue has run empty, and the
+// work is started by a message posted from the page's creation: the page is put on the screen
+// and painted before the work starts, so the person sees it through the work and behind any
+// message the work shows. The bar moves once a step is done: each chosen user's staging, the
+// desktop installation, the handheld copies into the application folder.
 //
 // A failure of either half ends the wizard the same way: staging for a chosen user, or the
 // desktop installation (a file or folder that could not be made, or a Cancel at the prompt
@@ -20,11 +26,38 @@ namespace engine {
 
 namespace {
 
-inline constexpr uintptr_t kProgressDone = 100;  // the end of the bar's default range
+inline constexpr int kProgressEnd = 100;  // the end of the bar's default range
 
-bool StageForChosenUsers() {
+// The work's steps besides staging: the desktop installation and the handheld copies.
+inline constexpr int kStepsAfterStaging = 2;
+
+// How far the work has come, shown on the page's bar.
+struct Progress {
+  platform::Window bar;
+  int steps;
+  int done;
+};
+
+void StepDone(Progress* progress) {
+  ++progress->done;
+  platform::SendToWindow(progress->bar, platform::kPbmSetPos,
+                         static_cast<uintptr_t>(kProgressEnd * progress->done / progress->steps),
+                         0);
+}
+
+int ChosenUserCount() {
+  int chosen = 0;
   for (int32_t i = 0; i < gUserList.count; ++i) {
-    if (gUserList.users[i].selected != 0 && !StageHandheldFilesForUser(i)) return false;
+    if (gUserList.users[i].selected != 0) ++chosen;
+  }
+  return chosen;
+}
+
+bool StageForChosenUsers(Progress* progress) {
+  for (int32_t i = 0; i < gUserList.count; ++i) {
+    if (gUserList.users[i].selected == 0) continue;
+    if (!StageHandheldFilesForUser(i)) return false;
+    StepDone(progress);
   }
   return true;
 }
@@ -35,26 +68,25 @@ void AbandonInstallation() {
   EndCurrentPage(IDC_EXIT);
 }
 
-void Install(platform::Window page) {
+// The installation work, from its first step to its last, over the page on the screen.
+void RunInstallation(platform::Window page) {
   // Nothing is written before the folder is known to take the installation.
   if (!DestinationAccepted()) {
     gEngine.InstallationCancelled = true;
     EndCurrentPage(IDC_EXIT);
     return;
   }
-  if (!StageForChosenUsers()) {
+  Progress progress{platform::DialogControl(page, IDC_PROGRESS),
+                    ChosenUserCount() + kStepsAfterStaging, 0};
+  if (!StageForChosenUsers(&progress) || !InstallDesktop()) {
     AbandonInstallation();
     return;
   }
-  platform::SendToWindow(platform::DialogControl(page, IDC_PROGRESS), platform::kPbmSetPos,
-                         kProgressDone, 0);
-  if (!InstallDesktop()) {
-    AbandonInstallation();
-    return;
-  }
+  StepDone(&progress);
   // The handheld files also go into the application folder; a failed copy there is not
   // worth ending a finished installation for.
   CopyHandheldFilesToFolder(1);
+  StepDone(&progress);
 }
 
 }  // namespace
@@ -66,7 +98,8 @@ intptr_t CompletingPageProc(platform::Window page, uint32_t message, uintptr_t w
     return 0;
   }
   if (message == WM_ENGINE_START) {
-    Install(page);
+    platform::ShowDialogNow(page);
+    RunInstallation(page);
     return 1;
   }
   if (message != platform::kWmCommand) return 0;

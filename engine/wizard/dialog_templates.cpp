@@ -4,6 +4,9 @@
 // a group and are left-aligned unless centred. The Completing page's Exit and Back exist but
 // are hidden from the start: that page never offers them, and Escape still sends Exit.
 //
+// Every text has room for itself whatever font the system gives "MS Sans Serif": the Users
+// page's sub-heading has two lines, and the Destination page's field label a third of the page.
+//
 // The Welcome page's order once also held a warning text and a warning line between the
 // sub-heading and the information text and after the separator. Nothing gives them an id, a
 // text or a place, and no page ever shows them, so they are not part of the dialog.
@@ -128,7 +131,7 @@ constexpr ControlTemplate kUsers[] = {
     PageIcon(),
     Text(IDC_SUBHEADING,
          "It looks like several people are using the computer to synchronize with Palm Pilot.",
-         {46, 24, 265, 12}),
+         {46, 24, 265, 16}),
     List(IDC_USER_LIST, {7, 76, 304, 75}, 0),
     Button(IDC_SELECT_ALL, "Select All", {261, 152, 50, 14}, platform::kWsDisabled),
     Separator(),
@@ -179,7 +182,7 @@ constexpr ControlTemplate kDestination[] = {
     Separator(),
     Button(IDC_BROWSE, "B&rowse...", {261, 145, 50, 14}),
     Edit(IDC_DESTINATION, {7, 146, 242, 14}, platform::kEsAutoHscroll),
-    Text(platform::kNoControlId, "Destination Folder:", {7, 137, 60, 8}),
+    Text(platform::kNoControlId, "Destination Folder:", {7, 137, 120, 8}),
 };
 
 constexpr uint32_t kPageStyle =

@@ -157,6 +157,7 @@ intptr_t Dialogs::Run(uint32_t dialogId, platform::Window owner, platform::Dialo
                                           {},
                                           {},
                                           0,
+                                          {},
                                           nullptr,
                                           0});
   }
@@ -171,6 +172,8 @@ intptr_t Dialogs::Run(uint32_t dialogId, platform::Window owner, platform::Dialo
       SimDialog::Posted message = page.posted.front();
       page.posted.pop_front();
       page.procedure(page.handle, message.message, message.wParam, message.lParam);
+    } else if (!page.painted) {
+      Paint(page);
     } else if (script.empty()) {
       Fail("the script ran out while the page waited");
     } else {
@@ -203,9 +206,18 @@ SeenPage Dialogs::See(const SimDialog& dialog) const {
     if (control.handle == dialog.focus) page.focus = control.source->id;
     page.controls.push_back(SeenControl{control.source->id, control.source->className, control.text,
                                         control.Enabled(), control.Visible(), control.items,
-                                        control.selected, control.progress});
+                                        control.selected, control.progress, control.progressSteps});
   }
   return page;
+}
+
+void Dialogs::Paint(SimDialog& dialog) {
+  dialog.painted = true;
+  Painting painting{See(dialog), {}};
+  for (int op = 0; op < static_cast<int>(Op::kCount); ++op) {
+    painting.callCounts.push_back(TheWorld().CallCount(static_cast<Op>(op)));
+  }
+  paintings.push_back(std::move(painting));
 }
 
 void Dialogs::Fail(const std::string& why) {
@@ -317,6 +329,7 @@ intptr_t Dialogs::Send(platform::Window window, uint32_t message, uintptr_t wPar
     case platform::kPbmSetPos: {
       int previous = control->progress;
       control->progress = static_cast<int>(wParam);
+      control->progressSteps.push_back(control->progress);
       return previous;
     }
     case platform::kLbAddString:
@@ -369,6 +382,10 @@ void Dialogs::Show(platform::Window window, bool show) {
 void Dialogs::Focus(platform::Window window) {
   SimDialog* dialog = nullptr;
   if (ControlOf(window, &dialog) != nullptr) dialog->focus = window;
+}
+
+void Dialogs::ShowNow(platform::Window window) {
+  if (SimDialog* dialog = DialogOf(window)) Paint(*dialog);
 }
 
 bool Dialogs::AnswerMessageBox(const std::string& text, int* answer) {

@@ -3,8 +3,10 @@
 // A dialog is built from a template installed by the test (the same table the real resource
 // script is written from), runs its page procedure with WM_INITDIALOG, and then runs a message
 // loop: posted messages are delivered in order, and whenever none is pending the next action
-// of the test's script happens, as a person would do it. Before each action the page as the
-// person saw it is recorded in `seen`. A test script reads:
+// of the test's script happens, as a person would do it. As on Windows, a page comes onto the
+// screen, painted, only when its loop first finds no message pending, or earlier when the
+// program shows it itself; each time is recorded in `paintings`. Before each action the page as
+// the person saw it is recorded in `seen`. A test script reads:
 //
 //   world.dialogs.Install(engine::WizardDialogs());
 //   world.dialogs.script = {Press(IDC_NEXT),                  // Welcome
@@ -76,6 +78,7 @@ struct SeenControl {
   std::vector<std::string> items;  // a list box's items
   std::vector<bool> selected;      // and which of them are selected
   int progress = 0;                // a progress bar's position
+  std::vector<int> progressSteps;  // and every position it was set to, in order
 };
 
 // A page as the person saw it just before an action.
@@ -100,6 +103,7 @@ struct SimControl {
   std::vector<std::string> items;
   std::vector<bool> selected;
   int progress = 0;
+  std::vector<int> progressSteps;
   platform::Font font = nullptr;  // the last WM_SETFONT
   int fontMessages = 0;
   bool Visible() const { return (style & platform::kWsVisible) != 0; }
@@ -121,10 +125,18 @@ struct SimDialog {
     intptr_t lParam;
   };
   std::deque<Posted> posted;
+  bool painted = false;  // on the screen and painted
   bool ended = false;
   intptr_t code = 0;
   SimControl* Control(int id);
   SimControl* ControlOf(platform::Window handle);
+};
+
+// A page put on the screen and painted: as it then looked, and how many calls of each
+// platform operation (indexed by sim::Op) the program had made by then.
+struct Painting {
+  SeenPage page;
+  std::vector<int> callCounts;
 };
 
 // A folder browser the program opened.
@@ -151,6 +163,7 @@ class Dialogs {
 
   // ---- what happened ----
   std::vector<SeenPage> seen;
+  std::vector<Painting> paintings;
   std::string failure;          // empty while the script and the program agree
   std::vector<uint32_t> shown;  // every dialog made, in order
   std::vector<BrowseRequest> browses;
@@ -172,6 +185,8 @@ class Dialogs {
   void Enable(platform::Window control, bool enable);
   void Show(platform::Window control, bool show);
   void Focus(platform::Window control);
+  // The program puts the page on the screen and paints it now.
+  void ShowNow(platform::Window dialog);
   // A message box is open: the script's answer, or false when it has none (the run fails).
   bool AnswerMessageBox(const std::string& text, int* answer);
   // The folder browser is open: runs its callback and takes the script's choice. The chosen
@@ -181,6 +196,7 @@ class Dialogs {
 
  private:
   SeenPage See(const SimDialog& dialog) const;
+  void Paint(SimDialog& dialog);
   void Fail(const std::string& why);
   bool Perform(SimDialog& dialog, const UserAction& action);
   bool Click(SimDialog& dialog, const UserAction& action, SimControl** control);

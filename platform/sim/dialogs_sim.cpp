@@ -45,6 +45,8 @@ void ShowControl(Window control, int showMode) {
 
 void SetFocusTo(Window control) { TheWorld().dialogs.Focus(control); }
 
+void ShowDialogNow(Window dialog) { TheWorld().dialogs.ShowNow(dialog); }
+
 bool SetControlText(Window dialog, int id, const char* text) {
   World& world = TheWorld();
   if (world.Fails(Op::kSetControlText)) return false;

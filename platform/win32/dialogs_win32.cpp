@@ -46,6 +46,12 @@ void ShowControl(Window control, int showMode) { ShowWindow(static_cast<HWND>(co
 
 void SetFocusTo(Window control) { SetFocus(static_cast<HWND>(control)); }
 
+void ShowDialogNow(Window dialog) {
+  HWND window = static_cast<HWND>(dialog);
+  ShowWindow(window, SW_SHOW);
+  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 bool SetControlText(Window dialog, int id, const char* text) {
   return SetDlgItemTextA(static_cast<HWND>(dialog), id, text) != 0;
 }

@@ -22,7 +22,7 @@ SPLASH=$(absolute "${MORE_ARGS[0]:-$E2E_DIR/../../launcher/res/splash.bmp}")
 
 # ---- the environment ----------------------------------------------------------------------
 
-start_run run xwd convert compare cmp od "$LAUNCHER" "$STANDIN" "$DRIVER" "$SPLASH"
+start_run run import convert compare cmp od "$LAUNCHER" "$STANDIN" "$DRIVER" "$SPLASH"
 if [ ! -x "$PACK" ]; then
   note "no packaging tool at $PACK (build it: cmake --preset host &&" \
     "cmake --build build/host --target tarnwick-pack); the packaged cases fail"
@@ -51,7 +51,10 @@ count_extraction_dirs() { local d=("$TEMP_DIR"/bks*); echo ${#d[@]}; }
 clear_temp() { find "$TEMP_DIR" -mindepth 1 -delete 2>/dev/null || rm -rf "${TEMP_DIR:?}"/*; }
 temp_contents() { (cd "$TEMP_DIR" && find . -mindepth 1 | sort | tr '\n' ' '); }
 
-shot() { xwd -root -display "$DISPLAY" -silent | convert xwd:- "$SHOTS/$1"; }
+shot() {
+  SHOT=$SHOTS/$1
+  capture_screen "$SHOT"
+}
 
 # ---- what this Wine keeps of times and attributes ------------------------------------------
 #
@@ -285,7 +288,7 @@ case_complete() {
   clear_temp
   local centre_x=$(( (SCREEN_W - 134) / 2 )) centre_y=$(( (SCREEN_H - 51) / 2 ))
   convert "$SPLASH" -crop "134x51+0+0" +repage "$RUN/splash-shown.png"
-  xwd -root -display "$DISPLAY" -silent | convert xwd:- "$RUN/before.png"
+  capture_screen "$RUN/before.png"
   local before
   before=$(compare -metric AE "$RUN/splash-shown.png" \
     <(convert "$RUN/before.png" -crop "134x51+$centre_x+$centre_y" +repage png:-) null: 2>&1)
@@ -381,7 +384,9 @@ check_message_box() {
   local label=$1 text=$2 shotname=$3 seen expected
   seen=$(driver msgbox-wait 20000)
   shot "$shotname"
+  on_screen "$label: the box" "$seen"
   expected=$(printf '%s\n' "caption=Error" "text=$text" "button=1:OK" "owner=none" "icon=stop")
+  seen=$(grep -v '^place=\|^face=' <<<"$seen")
   if [ "$seen" = "$expected" ]; then
     pass "$label"
   else

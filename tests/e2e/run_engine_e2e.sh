@@ -13,6 +13,9 @@
 # DRIVER    wine_driver.exe                  WIZARD    wizard_driver.exe
 # EXAMPLES  the examples folder              WORKDIR   prefix (shared) and the run's files
 #
+# ENGINE_CASES names the cases to run, in order (all by default: sample_planner exit_on_welcome
+# no_palm_desktop project_not_loading planner_suite); WINE_SETUP the Windows to run them on
+# (wine_env.sh). Every folder and registry view is the one the system gives a 32-bit program.
 # It ends with "N passed, M failed" and exits non-zero when anything failed.
 
 # shellcheck source=tests/e2e/wine_env.sh
@@ -20,7 +23,7 @@
 # PACK is a host program: the work folder defaults to the one beside the Windows programs.
 WORK_BESIDE=ENGINE
 read_arguments "PACK LAUNCHER ENGINE SETUP HOTSYNC PALM_DESKTOP DRIVER WIZARD EXAMPLES [WORKDIR]" "$@"
-start_run engine xwd convert cmp "$PACK" "$LAUNCHER" "$ENGINE" "$SETUP" "$HOTSYNC" \
+start_run engine import convert cmp "$PACK" "$LAUNCHER" "$ENGINE" "$SETUP" "$HOTSYNC" \
   "$PALM_DESKTOP" "$DRIVER" "$WIZARD" "$EXAMPLES/sample-planner/project.ini"
 SHOTS=$RUN/shots
 mkdir -p "$SHOTS"
@@ -48,7 +51,7 @@ files_are() {
 
 # install_flags: the Install flags under HotSync Manager, one "name type data" a line.
 install_flags() {
-  wine_out reg query "$PILOT_DESKTOP\\HotSync Manager" | sed -n 's/^ *\(Install[^ ]*\) \{1,\}/\1 /p' |
+  reg32 query "$PILOT_DESKTOP\\HotSync Manager" | sed -n 's/^ *\(Install[^ ]*\) \{1,\}/\1 /p' |
     tr -s ' ' | sort
 }
 
@@ -67,8 +70,7 @@ sample_planner() {
   local app group staged user
   app=$(unix_path "$PLANNER_APP_WIN")
   group=$(unix_path "$PROGRAMS_WIN")/$PLANNER_NAME
-  forget_installation "$PLANNER_NAME" 'C:\Program Files\Sample Software'
-  pack sample-planner || return
+  forget_installation "$PLANNER_NAME" "$SOFTWARE_WIN"
   palm_layout || { fail "Palm Desktop laid out with HotSync Manager running"; return; }
   install_sample_planner "$RUN/sample-planner-setup.exe"
 
@@ -90,12 +92,12 @@ sample_planner() {
     "target=$PLANNER_APP_WIN\\Docs\\readme.txt" "icon=$PLANNER_APP_WIN\\Docs\\readme.txt" \
     icon_index=1
   expect "the Uninstall entry" \
-    "$(wine_out reg query "$UNINSTALL_KEY\\$PLANNER_NAME" | sed -n 's/^ *\([A-Za-z]*\) \{1,\}REG_SZ \{1,\}/\1=/p')" \
-    "DisplayName=$PLANNER_NAME" "UninstallString=C:\\windows\\tnwu.exe -u$PLANNER_APP_WIN\\install.log"
-  cmp -s "$ENGINE" "$DRIVE_C/windows/tnwu.exe" && pass "tnwu.exe is the engine's copy" ||
+    "$(reg32 query "$UNINSTALL_KEY\\$PLANNER_NAME" | sed -n 's/^ *\([A-Za-z]*\) \{1,\}REG_SZ \{1,\}/\1=/p')" \
+    "DisplayName=$PLANNER_NAME" "UninstallString=$WINDOWS_WIN\\tnwu.exe -u$PLANNER_APP_WIN\\install.log"
+  cmp -s "$ENGINE" "$(unix_path "$WINDOWS_WIN")/tnwu.exe" && pass "tnwu.exe is the engine's copy" ||
     fail "tnwu.exe is the engine's copy"
   lines_are "the UninstallScript's lines, in the order they were done" "$app/install.log" \
-    "Application: $PLANNER_NAME" 'CreateFolder: C:\Program Files\Sample Software' \
+    "Application: $PLANNER_NAME" "CreateFolder: $SOFTWARE_WIN" \
     "CreateFolder: $PLANNER_APP_WIN" "CreateFolder: $PLANNER_APP_WIN\\Docs" \
     "CopyFile: $PLANNER_APP_WIN\\Docs\\readme.txt" "CreateFolder: $PROGRAMS_WIN\\$PLANNER_NAME" \
     "CreateShortcut: $PROGRAMS_WIN\\$PLANNER_NAME\\readme.lnk" \
@@ -107,13 +109,13 @@ sample_planner() {
   files_are "after the uninstall only the handheld copies stay in the application folder" \
     "$app" planner.prc plandata.pdb
   [ -e "$group" ] && fail "the program group is removed" || pass "the program group is removed"
-  wine_out reg query "$UNINSTALL_KEY\\$PLANNER_NAME" >/dev/null &&
+  reg32 query "$UNINSTALL_KEY\\$PLANNER_NAME" >/dev/null &&
     fail "the Uninstall entry is removed" || pass "the Uninstall entry is removed"
   for user in SmithA Carla; do
     files_are "the staged files stay for $user" "$PALM_DIR/$user/Install" planner.prc plandata.pdb
   done
   [ "$(install_flags | grep -c .)" = 2 ] && pass "the Install flags stay" || fail "the Install flags stay"
-  [ -f "$DRIVE_C/windows/tnwu.exe" ] && pass "tnwu.exe stays" || fail "tnwu.exe stays"
+  [ -f "$(unix_path "$WINDOWS_WIN")/tnwu.exe" ] && pass "tnwu.exe stays" || fail "tnwu.exe stays"
   palm_remove
 }
 
@@ -121,8 +123,8 @@ sample_planner() {
 
 SUITE_CAPTION='Sample Planner Suite installation'
 SUITE_NAME='Sample Planner Suite 2.0 for PalmOS'
-SUITE_APP_WIN='C:\Program Files\Sample Software\My Planner Suite'
-TIDES_WIN='C:\Program Files\Sample Software\Sample Tides'
+SUITE_APP_WIN="$SOFTWARE_WIN\\My Planner Suite"
+TIDES_WIN="$SOFTWARE_WIN\\Sample Tides"
 
 # The wizard: Welcome, Licence, Components (both chosen), Destination (a folder typed), Users
 # (Ann Smith and Carla), Completing with Palm Desktop running: its close prompt is answered
@@ -142,7 +144,7 @@ drive_suite() {
   press "$caption" 3 "Next on Components" || return 1
   on_page "$caption" destination || return 1
   expect "Destination: the suite's default folder" "$PAGE_TEXT" \
-    'text.1035=C:\Program Files\Sample Software\Sample Planner Suite'
+    "text.1035=$SOFTWARE_WIN\\Sample Planner Suite"
   expect "Destination: a folder typed" \
     "$(wizard type "$caption" 1035 "$SUITE_APP_WIN" "$PAGE_MS")" "text.1035=$SUITE_APP_WIN"
   screenshot destination-typed
@@ -152,14 +154,21 @@ drive_suite() {
   driver winexec "\"$(winpath "$PALM_DESKTOP")\"" >/dev/null &&
     driver program-wait palm-desktop 10000 >/dev/null || fail "Palm Desktop stand-in starts"
   press "$caption" 3 "Install on Users" || return 1
-  local box
+  local box page
   box=$(driver msgbox-wait 30000)
   if [ "$(field caption "$box")" = Tarnwick ] && grep -q '^text=Please close the PalmDesktop software and' <<<"$box"; then
     pass "with Palm Desktop running, the installation asks to close it"
   else
     fail "with Palm Desktop running, the installation asks to close it" "got: ${box//$'\n'/ }"
   fi
+  # The work waits at the prompt, over the Completing page; both users are staged, two of the
+  # work's four steps.
+  page=$(wizard page-wait "$caption" completing 5000)
+  expect "during the work the Completing page is shown, its bar past the staging" "$page" \
+    painted=yes progress.1022=50
   screenshot close-prompt
+  on_screen "the close prompt" "$box"
+  on_screen "the Completing page behind the close prompt" "$page"
   driver program-close palm-desktop 10000 >/dev/null || fail "Palm Desktop stand-in closes"
   driver msgbox-press 1 10000 >/dev/null || fail "OK on the close prompt"
   wait_until 60 test -f "$(unix_path "$SUITE_APP_WIN")/plandata.pdb" ||
@@ -170,16 +179,16 @@ drive_suite() {
 }
 
 SHARED_DLLS='HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs'
-SYSTEM_LIBRARY='C:\windows\system32\plcore.dll'
+SYSTEM_LIBRARY="$SYSTEM_WIN\\plcore.dll"
 
 # shared_count: the System library's count as "wine reg query" lists it, empty when none.
 shared_count() {
-  wine_out reg query "$SHARED_DLLS" /v "$SYSTEM_LIBRARY" | sed -n 's/^ *.*plcore\.dll \{1,\}\(REG_[A-Z_]*\) \{1,\}/\1 /p'
+  reg32 query "$SHARED_DLLS" /v "$SYSTEM_LIBRARY" | sed -n 's/^ *.*plcore\.dll \{1,\}\(REG_[A-Z_]*\) \{1,\}/\1 /p'
 }
 
 # conduit_values: the conduit key's values, one "name type data" a line.
 conduit_values() {
-  wine_out reg query "$PILOT_DESKTOP\\ApplicationSample Planner" |
+  reg32 query "$PILOT_DESKTOP\\ApplicationSample Planner" |
     sed -n 's/^    \([A-Za-z0-9]*\) \{1,\}\(REG_[A-Z_]*\) \{1,\}/\1 \2 /p'
 }
 
@@ -189,11 +198,10 @@ planner_suite() {
   tides=$(unix_path "$TIDES_WIN")
   group=$(unix_path "$PROGRAMS_WIN")/$SUITE_NAME
   tides_group=$(unix_path "$PROGRAMS_WIN")/Sample\ Tides\ 1.0\ for\ PalmOS
-  forget_installation "$SUITE_NAME" 'C:\Program Files\Sample Software'
+  forget_installation "$SUITE_NAME" "$SOFTWARE_WIN"
   # The System library as if never installed, so its count starts from nothing.
-  rm -rf "$tides_group" "$(unix_path "$SYSTEM_LIBRARY")"
-  wine_out reg delete "$SHARED_DLLS" /v "$SYSTEM_LIBRARY" /f >/dev/null
-  pack planner-suite || return
+  rm -rf "$tides_group" "$SYSTEM_FILES/plcore.dll"
+  reg32 delete "$SHARED_DLLS" /v "$SYSTEM_LIBRARY" /f >/dev/null
   palm_layout || { fail "Palm Desktop laid out with HotSync Manager running"; return; }
   drive_suite
 
@@ -212,7 +220,7 @@ planner_suite() {
   expect "the shortcut tides.lnk, in Sample Tides' own group, resolves to its text" \
     "$(wine_out "$DRIVER" link-target "$PROGRAMS_WIN\\Sample Tides 1.0 for PalmOS\\tides.lnk")" \
     "target=$TIDES_WIN\\tides.txt" icon_index=1
-  [ "$(shared_count)" = 'REG_DWORD 0x1' ] && [ -f "$(unix_path "$SYSTEM_LIBRARY")" ] &&
+  [ "$(shared_count)" = 'REG_DWORD 0x1' ] && [ -f "$SYSTEM_FILES/plcore.dll" ] &&
     pass "the System library with the shared count 1" ||
     fail "the System library with the shared count 1" "count: $(shared_count)"
   local conduit
@@ -230,7 +238,7 @@ planner_suite() {
   [ "$(hotsync_starts)" = 2 ] && pass "HotSync Manager restarted by the installation" ||
     fail "HotSync Manager restarted by the installation" "starts: $(hotsync_starts)"
   lines_are "the suite's UninstallScript, in the order it was done" "$app/install.log" \
-    "Application: $SUITE_NAME" 'CreateFolder: C:\Program Files\Sample Software' \
+    "Application: $SUITE_NAME" "CreateFolder: $SOFTWARE_WIN" \
     "CreateFolder: $SUITE_APP_WIN" "CopyFile: $SUITE_APP_WIN\\readme.txt" \
     "CopyFile: $SUITE_APP_WIN\\license.txt" "CopyFile: $SYSTEM_LIBRARY" \
     "ModifyShared: $SYSTEM_LIBRARY|1" "CopyFile: $SUITE_APP_WIN\\whatsnew.txt" \
@@ -255,7 +263,7 @@ planner_suite() {
     pass "both program groups are removed"
   [ -z "$(conduit_values)" ] && [ ! -e "$PALM_DIR/plsync.dll" ] &&
     pass "the conduit key and library are removed" || fail "the conduit key and library are removed"
-  [ "$(shared_count)" = 'REG_DWORD 0x0' ] && [ -f "$(unix_path "$SYSTEM_LIBRARY")" ] &&
+  [ "$(shared_count)" = 'REG_DWORD 0x0' ] && [ -f "$SYSTEM_FILES/plcore.dll" ] &&
     pass "the System library stays with the count 0" ||
     fail "the System library stays with the count 0" "count: $(shared_count)"
   [ "$(hotsync_starts)" = 3 ] && pass "HotSync Manager restarted after the conduit's removal" ||
@@ -271,9 +279,9 @@ planner_suite() {
 
 # nothing_installed WHAT: no trace of Sample Planner outside the extraction folder.
 nothing_installed() {
-  if [ ! -e "$(unix_path 'C:\Program Files\Sample Software')" ] &&
+  if [ ! -e "$(unix_path "$SOFTWARE_WIN")" ] &&
     [ ! -e "$(unix_path "$PROGRAMS_WIN")/$PLANNER_NAME" ] &&
-    ! wine_out reg query "$UNINSTALL_KEY\\$PLANNER_NAME" >/dev/null &&
+    ! reg32 query "$UNINSTALL_KEY\\$PLANNER_NAME" >/dev/null &&
     [ -z "$(install_flags)" ] && [ -z "$(find "$PALM_DIR" -path '*/Install/*' 2>/dev/null)" ]; then
     pass "$1: nothing installed"
   else
@@ -282,7 +290,7 @@ nothing_installed() {
 }
 
 exit_on_welcome() {
-  forget_installation "$PLANNER_NAME" 'C:\Program Files\Sample Software'
+  forget_installation "$PLANNER_NAME" "$SOFTWARE_WIN"
   palm_layout || { fail "Palm Desktop laid out with HotSync Manager running"; return; }
   start_installer "$RUN/sample-planner-setup.exe"
   on_page "$PLANNER_CAPTION" welcome && press "$PLANNER_CAPTION" 2 "Exit on Welcome" || return
@@ -297,7 +305,7 @@ exit_on_welcome() {
 
 # refused_at_start_up INSTALLER NAME TEXT: the engine shows TEXT, installs nothing and ends.
 refused_at_start_up() {
-  forget_installation "$PLANNER_NAME" 'C:\Program Files\Sample Software'
+  forget_installation "$PLANNER_NAME" "$SOFTWARE_WIN"
   start_installer "$1"
   answer_box 1 "$2: the message" caption=Tarnwick text="$3"
   process_ends tarnwick.exe
@@ -324,9 +332,15 @@ project_not_loading() {
   palm_remove
 }
 
-sample_planner
-exit_on_welcome
-no_palm_desktop
-project_not_loading
-planner_suite
+# The Windows a setup asks for is the one the engine is told; unmanifested, as the engine is,
+# a program is told 6.2 on Windows 10.
+declare -A VERSIONS=([win98]=4.10.2222 [winxp]=5.1.2600 [win7]=6.1.7601 [win10]=6.2.9200)
+if [ -n "$WINE_SETUP" ] && [ -n "${VERSIONS[$WINE_SETUP]:-}" ]; then
+  expect "the engine is told the Windows of the setup $WINE_SETUP" "$FOLDERS" \
+    "version=${VERSIONS[$WINE_SETUP]}"
+fi
+pack sample-planner && pack planner-suite || finish
+for case in ${ENGINE_CASES:-sample_planner exit_on_welcome no_palm_desktop project_not_loading planner_suite}; do
+  if declare -F "$case" >/dev/null; then "$case"; else fail "the case $case" "no such case"; fi
+done
 finish

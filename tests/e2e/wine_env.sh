@@ -8,6 +8,21 @@
 # A caller that does not care about the display leaves SCREEN_W and SCREEN_H alone and gets
 # 1024 x 768, the size the end-to-end tests make their shared prefix's desktop with.
 : "${SCREEN_W:=1024}" "${SCREEN_H:=768}"
+#
+# WINE_SETUP, when set, names the Windows the run's prefix is, made once and kept as
+# WORK/prefix-SETUP (unset: WORK/prefix, 32-bit, as Wine makes it):
+#   wine-fonts      32-bit, with Wine's own fonts (Debian's fonts-wine) in its Fonts folder,
+#                   taken from WINE_FONTS, or from the system when it has them
+#   no-wine-fonts   32-bit, without them; where the system has them, the run hides them in a
+#                   mount namespace of its own
+#   win98, winxp, win7, win10
+#                   32-bit, Wine set to that version of Windows
+#   win64           64-bit (Debian's wine64): our 32-bit programs run under WoW64
+: "${WINE_SETUP:=}"
+# Where Debian's fonts-wine puts Wine's own fonts, which Wine loads besides the prefix's.
+SYSTEM_WINE_FONTS=/usr/share/wine/fonts
+# The command line of the script that sourced this, to start it again in a namespace.
+WINE_ENV_ARGS=("$@")
 
 # Whoever sources this runs with an unset variable an error, a pipeline failing when any of
 # its commands fails, and the C locale: Wine takes code page 1252 as the ANSI code page then,
@@ -73,7 +88,9 @@ wine_env_make_prefix() {
   rm -rf "$PREFIX_DIR"
   # Wine makes the prefix itself, but not the folders above it.
   mkdir -p "$(dirname "$PREFIX_DIR")"
-  if ! WINEARCH=win32 timeout 120 wineboot -i >"$RUN/wineboot.log" 2>&1; then
+  local arch=win32
+  [ "$WINE_SETUP" = win64 ] && arch=win64
+  if ! WINEARCH=$arch timeout 120 wineboot -i >"$RUN/wineboot.log" 2>&1; then
     echo "wineboot -i failed: $(tail -n 20 "$RUN/wineboot.log")" >&2
     return 1
   fi
@@ -81,9 +98,53 @@ wine_env_make_prefix() {
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default \
       /d "${SCREEN_W}x${SCREEN_H}" /f >/dev/null 2>&1 ||
     { echo "could not configure the prefix's desktop" >&2; return 1; }
+  wine_env_set_up_prefix || return 1
   timeout 60 wineserver -w
   touch "$ready"
   PREFIX_MADE_MS=$(( ($(now_ns) - started) / 1000000 ))
+}
+
+# font_files FOLDER: the font files ("*.ttf", "*.fon") in it, one a line; has_fonts FOLDER:
+# there are some.
+font_files() { find "$1" -maxdepth 1 -type f \( -name '*.ttf' -o -name '*.fon' \) 2>/dev/null; }
+has_fonts() { [ -n "$(font_files "$1")" ]; }
+
+# What WINE_SETUP asks of a new prefix beyond Wine's own making.
+wine_env_set_up_prefix() {
+  case $WINE_SETUP in
+    win98 | winxp | win7 | win10)
+      wine winecfg -v "$WINE_SETUP" >/dev/null 2>&1 ||
+        { echo "winecfg -v $WINE_SETUP failed" >&2; return 1; }
+      ;;
+    wine-fonts)
+      local fonts=${WINE_FONTS:-}
+      has_fonts "$fonts" || fonts=$SYSTEM_WINE_FONTS
+      has_fonts "$fonts" || {
+        echo "Wine's own fonts: none in WINE_FONTS (${WINE_FONTS:-unset}) or $SYSTEM_WINE_FONTS" \
+          "(scripts/install-deps.sh puts them in build/wine-fonts)" >&2
+        return 1
+      }
+      font_files "$fonts" | xargs -d '\n' cp -t "$PREFIX_DIR/drive_c/windows/Fonts"
+      ;;
+  esac
+}
+
+# For the setup without Wine's own fonts on a system that has them: starts this script again in
+# a mount namespace where their folder is empty; returns only when there is nothing to hide.
+wine_env_hide_wine_fonts() {
+  [ "$WINE_SETUP" = no-wine-fonts ] && [ -z "${WINE_FONTS_HIDDEN:-}" ] &&
+    has_fonts "$SYSTEM_WINE_FONTS" || return 0
+  local empty=$WORK/no-wine-fonts namespace=(--mount --propagation private)
+  mkdir -p "$empty"
+  [ "$(id -u)" -eq 0 ] || namespace=(--user --map-root-user "${namespace[@]}")
+  if ! unshare "${namespace[@]}" mount --bind "$empty" "$SYSTEM_WINE_FONTS" 2>"$RUN/unshare.log"; then
+    echo "Wine's own fonts in $SYSTEM_WINE_FONTS cannot be hidden from this run:" \
+      "$(cat "$RUN/unshare.log")" >&2
+    return 1
+  fi
+  WINE_FONTS_HIDDEN=1 exec unshare "${namespace[@]}" bash -c \
+    'mount --bind "$1" "$2" && shift 2 && exec bash "$@"' hide-wine-fonts \
+    "$empty" "$SYSTEM_WINE_FONTS" "$0" "${WINE_ENV_ARGS[@]}"
 }
 
 wine_env_start() {
@@ -164,12 +225,12 @@ require() {
 
 # lay_out_run NAME: makes WORK and takes its physical path (Wine sees the current directory
 # as getcwd() gives it); PREFIX_DIR is the prefix kept in it between runs, and RUN the run's
-# own folder WORK/NAME, made afresh.
+# own folder WORK/NAME, made afresh (both named after WINE_SETUP too when it is set).
 lay_out_run() {
   mkdir -p "$WORK"
   WORK=$(cd "$WORK" && pwd -P)
-  PREFIX_DIR=$WORK/prefix
-  RUN=$WORK/$1
+  PREFIX_DIR=$WORK/prefix${WINE_SETUP:+-$WINE_SETUP}
+  RUN=$WORK/$1${WINE_SETUP:+-$WINE_SETUP}
   rm -rf "$RUN"
   mkdir -p "$RUN"
 }
@@ -179,8 +240,42 @@ lay_out_run() {
 # "environment" failure that shows them.
 start_run() {
   require "${@:2}"
+  case $WINE_SETUP in
+    '' | wine-fonts | no-wine-fonts | win98 | winxp | win7 | win10 | win64) ;;
+    *) fail "environment" "unknown WINE_SETUP \"$WINE_SETUP\""; finish ;;
+  esac
+  # Debian's wine64 package, which a 64-bit prefix needs.
+  [ "$WINE_SETUP" != win64 ] || require /usr/lib/wine/wine64
   lay_out_run "$1"
+  wine_env_hide_wine_fonts 2>"$RUN/env.log" || { fail "environment" "$(cat "$RUN/env.log")"; finish; }
+  [ -z "$WINE_SETUP" ] || note "Wine set up as $WINE_SETUP (prefix $PREFIX_DIR)"
+  [ -z "${WINE_FONTS_HIDDEN:-}" ] || note "Wine's own fonts, which this system has, hidden from the run"
   wine_env_start 2>"$RUN/env.log" || { fail "environment" "$(cat "$RUN/env.log")"; finish; }
+}
+
+# capture_screen FILE: the screen as it shows, read from the root window at once. (xwd reads a
+# window whose colormap differs from the root's through the lowest window of that colormap;
+# Wine gives each process a colormap of its own, so with another program's window stacked
+# between a page and its backdrop, xwd returned the page as the backdrop's unpainted black.)
+capture_screen() { import -display "$DISPLAY" -window root -silent "$1"; }
+
+# on_screen WHAT TEXT: the screenshot SHOT shows the window whose place and face colour TEXT
+# gives (a driver's place= and face= lines): at least 40% of that place is in the face
+# colour. A window Wine has painted may still reach the screenshot as a black rectangle; this
+# looks at the screenshot itself.
+on_screen() {
+  local what=$1 place face share
+  place=$(field place "$2")
+  face=$(field face "$2")
+  [ -n "$place" ] || { fail "the screenshot shows $what" "the window was not found"; return; }
+  share=$(convert "$SHOT" -crop "$place" +repage -fill black +opaque "#$face" \
+    -fill white -opaque "#$face" -format '%[fx:round(mean * 100)]' info: 2>&1)
+  if awk -v share="$share" 'BEGIN { exit !(share + 0 >= 40) }'; then
+    pass "the screenshot shows $what (its face colour over $share% of it)"
+  else
+    fail "the screenshot shows $what" "the face colour #$face over $share% of $place" \
+      "screenshot: $SHOT"
+  fi
 }
 
 # ---- asking Wine programs -----------------------------------------------------------------

@@ -13,10 +13,6 @@ PALM_DIR=$DRIVE_C/Palm
 HOTSYNC_STARTS=$PALM_DIR/hotsync_standin.log
 PILOT_DESKTOP='HKCU\Software\U.S. Robotics\Pilot Desktop'
 UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
-# Wine names the prefix's user folder after the Unix user.
-PROGRAMS_WIN="C:\\users\\$(id -un)\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"
-# Where the launcher extracts (the user's temporary folder).
-EXTRACT_PARENT=$DRIVE_C/users/$(id -un)/Temp
 # A page waits for the engine's work before it (the Completing page's installation) too.
 PAGE_MS=30000
 
@@ -25,13 +21,34 @@ wizard() { wine_out "$WIZARD" "$@"; }
 # unix_path 'C:\A\B': the path inside the prefix.
 unix_path() { local p=${1#[Cc]:\\}; printf '%s/%s' "$DRIVE_C" "${p//\\//}"; }
 
+# The folders the engine finds on this Windows, asked as a 32-bit program asks (under WoW64 the
+# system folder's files lie in SysWOW64, and the program files folder is the one for 32-bit
+# programs): the Windows folder, the system folder and where its files lie, the program files
+# folder, the Start menu's Programs folder, and the temporary folder the launcher extracts into.
+FOLDERS=$(driver folders)
+WINDOWS_WIN=$(field windows "$FOLDERS")
+SYSTEM_WIN=$(field system "$FOLDERS")
+SYSTEM_FILES=$(unix_path "$(field system_files "$FOLDERS")")
+PROGRAM_FILES_WIN=$(field program_files "$FOLDERS")
+PROGRAMS_WIN=$(field programs "$FOLDERS")
+EXTRACT_PARENT=$(unix_path "$(field temp "$FOLDERS")")
+if [ -n "$PROGRAM_FILES_WIN" ] && [ -n "$PROGRAMS_WIN" ]; then
+  note "Windows $(field version "$FOLDERS") ($(field family "$FOLDERS"), WoW64:" \
+    "$(field wow64 "$FOLDERS")); programs in $PROGRAM_FILES_WIN, system files in $SYSTEM_FILES"
+else
+  fail "the system tells its folders" "${FOLDERS//$'\n'/ }"
+fi
+# The registry as the engine sees it: through the system folder's reg.exe, a 32-bit program, for
+# which HKLM\Software is Wow6432Node under WoW64.
+REG_WIN="$(field system_files "$FOLDERS")\\reg.exe"
+reg32() { wine_out "$REG_WIN" "$@"; }
+
 SHOT_COUNT=0
-# screenshot NAME: the whole screen, numbered in the order taken, into SHOTS.
+# screenshot NAME: the whole screen, numbered in the order taken, into SHOTS; SHOT is its file.
 screenshot() {
   SHOT_COUNT=$((SHOT_COUNT + 1))
-  local file
-  file=$SHOTS/$(printf '%02d' "$SHOT_COUNT")-$1.png
-  xwd -root -display "$DISPLAY" -silent | convert xwd:- "$file" || fail "screenshot $1"
+  SHOT=$SHOTS/$(printf '%02d' "$SHOT_COUNT")-$1.png
+  capture_screen "$SHOT" || fail "screenshot $1"
 }
 
 # palm_layout: Palm Desktop with its three users (palm_description) laid out anew, and HotSync
@@ -55,8 +72,8 @@ hotsync_starts() { tr -d '\r' <"$HOTSYNC_STARTS" 2>/dev/null | grep -c .; }
 forget_installation() {
   local name=$1 folder
   shift
-  wine_out reg delete "$UNINSTALL_KEY\\$name" /f >/dev/null
-  rm -rf "$(unix_path "$PROGRAMS_WIN")/$name" "$DRIVE_C/windows/tnwu.exe"
+  reg32 delete "$UNINSTALL_KEY\\$name" /f >/dev/null
+  rm -rf "$(unix_path "$PROGRAMS_WIN")/$name" "$(unix_path "$WINDOWS_WIN")/tnwu.exe"
   for folder in "$@"; do rm -rf "$(unix_path "$folder")"; done
   find "$EXTRACT_PARENT" -mindepth 1 -maxdepth 1 -iname 'bks*' -exec rm -rf {} + 2>/dev/null
   return 0
@@ -77,6 +94,7 @@ on_page() {
   pass "the $2 page is shown"
   [ "$(field painted "$PAGE_TEXT")" = yes ] || fail "the $2 page is painted on the screen"
   screenshot "$2"
+  on_screen "the $2 page" "$PAGE_TEXT"
 }
 
 # press CAPTION ID WHAT: presses a button a person could press; fails when it is not usable.
@@ -98,6 +116,7 @@ answer_box() {
   box=$(driver msgbox-wait 30000)
   expect "$name" "$box" "$@"
   screenshot "$(tr -cs 'A-Za-z0-9' '-' <<<"$name" | sed 's/-*$//')"
+  on_screen "$name" "$box"
   driver msgbox-press "$button" 10000 >/dev/null || fail "$name: button $button pressed"
 }
 
@@ -105,7 +124,7 @@ answer_box() {
 # system does, answers its success message and waits for the uninstaller to end.
 uninstall_from_entry() {
   local name=$1 command
-  command=$(wine_out reg query "$UNINSTALL_KEY\\$name" /v UninstallString |
+  command=$(reg32 query "$UNINSTALL_KEY\\$name" /v UninstallString |
     sed -n 's/^ *UninstallString \{1,\}REG_SZ \{1,\}//p')
   [ -n "$command" ] || { fail "the Uninstall entry names a command"; return 1; }
   driver start "$command" >/dev/null || { fail "the UninstallString starts"; return 1; }
@@ -123,7 +142,9 @@ process_ends() {
 
 PLANNER_CAPTION='Sample Planner installation'
 PLANNER_NAME='Sample Planner 2.0 for PalmOS'
-PLANNER_APP_WIN='C:\Program Files\Sample Software\Sample Planner'
+# The producer's folder under the program files folder, and Sample Planner's default folder.
+SOFTWARE_WIN="$PROGRAM_FILES_WIN\\Sample Software"
+PLANNER_APP_WIN="$SOFTWARE_WIN\\Sample Planner"
 
 # install_sample_planner INSTALLER: Welcome, Licence (Next usable only after I Accept),
 # Destination (the default folder kept), Users

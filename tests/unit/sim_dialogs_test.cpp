@@ -138,6 +138,39 @@ TEST_F(SimDialogsTest, PostedMessagesArriveBeforeTheNextAction) {
                                                "command 3 0 from control"}));
 }
 
+// A page that posts itself a message when it is made and, handling it, shows itself or not;
+// it notes how many paintings there were by then.
+bool gShowsItself = false;
+size_t gPaintingsAtMessage = 0;
+
+intptr_t SelfStartingPage(Window page, uint32_t message, uintptr_t wParam, intptr_t) {
+  if (message == platform::kWmInitDialog) {
+    platform::PostToWindow(page, kFirstPosted, 0, 0);
+  } else if (message == kFirstPosted) {
+    if (gShowsItself) platform::ShowDialogNow(page);
+    gPaintingsAtMessage = sim::TheWorld().dialogs.paintings.size();
+  } else if (message == platform::kWmCommand && (wParam & 0xFFFF) == IDC_NEXT) {
+    platform::EndModalDialog(page, IDC_NEXT);
+  }
+  return 0;
+}
+
+// As on Windows, a page comes onto the screen, painted, once no posted message is pending,
+// unless it shows itself before that; either way it is painted once.
+TEST_F(SimDialogsTest, APageIsPaintedOnceItsMessagesAreHandledOrWhenItShowsItself) {
+  for (bool showsItself : {false, true}) {
+    SCOPED_TRACE(showsItself);
+    sim::Reset();
+    Dialogs().Install(WizardDialogs());
+    gShowsItself = showsItself;
+    Dialogs().script = {sim::Press(IDC_NEXT)};
+    EXPECT_EQ(platform::RunModalDialog(IDD_COMPLETING, nullptr, SelfStartingPage), IDC_NEXT);
+    EXPECT_EQ(gPaintingsAtMessage, showsItself ? 1u : 0u);
+    ASSERT_EQ(Dialogs().paintings.size(), 1u);
+    EXPECT_EQ(Dialogs().paintings[0].page.dialogId, IDD_COMPLETING);
+  }
+}
+
 // The record of each page before each action: caption, texts, states, focus, list contents
 // and selection, progress.
 TEST_F(SimDialogsTest, WhatThePersonSawIsRecordedBeforeEachAction) {

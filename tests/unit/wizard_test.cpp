@@ -641,6 +641,52 @@ INSTANTIATE_TEST_SUITE_P(
                  Escape()}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The platform operations that make a page and set it up (the dialog, its caption, its place
+// and its controls): all a program may call between the person's Install and the Completing
+// page on the screen.
+bool MakesOrSetsUpAPage(sim::Op op) {
+  using sim::Op;
+  for (Op page : {Op::kEndModalDialog, Op::kRunModalDialog, Op::kDialogControl, Op::kSetControlText,
+                  Op::kSetWindowTitle, Op::kReadWindowText, Op::kSendToWindow, Op::kPostToWindow,
+                  Op::kLoadStringResource, Op::kWindowRect, Op::kMoveWindow}) {
+    if (op == page) return true;
+  }
+  return false;
+}
+
+// The operations, other than making and setting up pages, called between two paintings.
+Lines CallsBetween(const sim::Painting& before, const sim::Painting& after) {
+  Lines calls;
+  for (int op = 0; op < static_cast<int>(sim::Op::kCount); ++op) {
+    if (before.callCounts[op] != after.callCounts[op] && !MakesOrSetsUpAPage(sim::Op(op))) {
+      calls.push_back(sim::OpName(sim::Op(op)));
+    }
+  }
+  return calls;
+}
+
+// The Completing page is on the screen, painted, before its work makes a single call, so the
+// person watches the work (and any message it brings) over the page; the bar then moves with
+// each step: each chosen user's staging, the desktop installation, the handheld copies.
+TEST_F(WizardTest, CompletingPageIsPaintedBeforeTheWorkAndItsBarFollowsTheSteps) {
+  StartUp(Entries(ProjectFile("Memo", {"", kHandheld, kApplicationFile, "", ""})), kThreeUsers);
+  EXPECT_EQ(Run({Press(IDC_NEXT), Press(IDC_NEXT), Press(IDC_NEXT), Press(IDC_NEXT)}), 1);
+  const std::vector<sim::Painting>& paintings = World().dialogs.paintings;
+  ASSERT_EQ(paintings.size(), 4u);
+  const sim::Painting& users = paintings[2];
+  const sim::Painting& completing = paintings[3];
+  ASSERT_EQ(users.page.dialogId, IDD_USERS);
+  ASSERT_EQ(completing.page.dialogId, IDD_COMPLETING);
+  EXPECT_EQ(CallsBetween(users, completing), Lines{});
+  ASSERT_NE(completing.page.Control(IDC_PROGRESS), nullptr);
+  EXPECT_EQ(completing.page.Control(IDC_PROGRESS)->progressSteps, std::vector<int>{});
+  const sim::SeenControl* bar = Before(3).Control(IDC_PROGRESS);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->progressSteps, (std::vector<int>{20, 40, 60, 80, 100}));
+  EXPECT_TRUE(Installed());
+  EXPECT_TRUE(StagedFor("CyL"));
+}
+
 // Escape still works on the Completing page, whose Exit is hidden: the installation is done
 // by then, but a Yes keeps the engine from opening the launch file.
 TEST_F(WizardTest, EscapeOnTheCompletingPageCancelsAfterTheWork) {

@@ -6,17 +6,23 @@
 // - the dialog as the system builds it (hidden, with a procedure that does nothing): its
 //   style, caption and client size, and every child window in order with its class, id, text
 //   (WM_GETTEXT), place (the table's dialog units mapped to pixels by MapDialogRect) and
-//   style bits.
+//   style bits;
+// - every static text whole in its control: laid out as the control lays it out (word-wrapped
+//   in its client area, with its font, the heading with the engine's heading font), it needs
+//   no more width and height than the control has. Fonts differ between systems (Wine with
+//   and without its own fonts), and a text that does not fit is cut on the screen.
 // Every difference is printed; the program ends with "N passed, M failed" and exits 1 when a
 // check failed.
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/base/engine_ui.h"
 #include "engine/wizard/dialog_templates.h"
 #include "platform/platform.h"
 
@@ -210,14 +216,29 @@ Styles AsBuilt(const ControlTemplate& control) {
   return built;
 }
 
-// A list box without LBS_NOINTEGRALHEIGHT shrinks to a whole number of items: its height may
-// fall short of the template's by less than one item.
+// The height of a list item in the system font.
+long SystemFontItemHeight(HWND window) {
+  HDC context = GetDC(window);
+  HGDIOBJ previous = SelectObject(context, GetStockObject(SYSTEM_FONT));
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(context, &metrics);
+  SelectObject(context, previous);
+  ReleaseDC(window, context);
+  return metrics.tmHeight;
+}
+
+// A list box without LBS_NOINTEGRALHEIGHT shrinks to a whole number of items when it is made,
+// while it still has the system font (the dialog gives it its own font afterwards): its height
+// may fall short of the template's by less than one item in the system font or in its own.
+// (Measured: 75 dialog units of 13 pixels a line leave 118 pixels inside the border, cut to
+// 112 with the 16-pixel items of Wine's own system font; at 12 pixels a line, 109 are cut to
+// 96, a whole item of the dialog's 13-pixel font short.)
 bool HeightFits(HWND window, const ControlTemplate& control, long expected, long got) {
   if (!IsA(control, platform::kListBoxClass) || Has(control, LBS_NOINTEGRALHEIGHT)) {
     return expected == got;
   }
   long item = static_cast<long>(SendMessageA(window, LB_GETITEMHEIGHT, 0, 0));
-  return got <= expected && got > expected - item;
+  return got <= expected && got > expected - std::max(item, SystemFontItemHeight(window));
 }
 
 void CheckControl(HWND dialog, HWND window, const ControlTemplate& control,
@@ -252,7 +273,35 @@ void CheckControl(HWND dialog, HWND window, const ControlTemplate& control,
              static_cast<uint32_t>(GetWindowLongA(window, GWL_EXSTYLE)));
 }
 
-void CheckBuilt(const DialogTemplate& dialog) {
+// A static that shows a text (not an icon or a frame), and how the control aligns it.
+bool ShowsText(const ControlTemplate& control) {
+  uint32_t type = control.style & platform::kSsTypeMask;
+  return IsA(control, platform::kStaticClass) && control.text[0] != '\0' &&
+         (type == SS_LEFT || type == SS_CENTER);
+}
+
+void CheckTextFits(HWND window, const ControlTemplate& control, const std::string& item) {
+  RECT client;
+  GetClientRect(window, &client);
+  const std::string text = WindowText(window);
+  HDC context = GetDC(window);
+  HGDIOBJ previous =
+      SelectObject(context, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+  UINT alignment = (control.style & platform::kSsTypeMask) == SS_CENTER ? DT_CENTER : DT_LEFT;
+  RECT needed = {0, 0, client.right, 0};
+  DrawTextA(context, text.c_str(), -1, &needed,
+            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | alignment);
+  SelectObject(context, previous);
+  ReleaseDC(window, context);
+  auto size = [](const RECT& rect) {
+    return std::to_string(rect.right) + " x " + std::to_string(rect.bottom);
+  };
+  Check(needed.right <= client.right && needed.bottom <= client.bottom,
+        item + " \"" + text + "\" whole in its control (pixels)", "at most " + size(client),
+        size(needed));
+}
+
+void CheckBuilt(const DialogTemplate& dialog, HFONT headingFont) {
   const std::string name = "dialog " + std::to_string(dialog.id);
   HWND window = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(dialog.id), nullptr,
                                    DoNothing, 0);
@@ -270,7 +319,14 @@ void CheckBuilt(const DialogTemplate& dialog) {
   HWND child = GetWindow(window, GW_CHILD);
   size_t i = 0;
   for (; child != nullptr && i < dialog.controlCount; ++i, child = GetWindow(child, GW_HWNDNEXT)) {
-    CheckControl(window, child, dialog.controls[i], name + " control " + std::to_string(i));
+    const ControlTemplate& control = dialog.controls[i];
+    const std::string item = name + " control " + std::to_string(i);
+    CheckControl(window, child, control, item);
+    // The page's set-up gives the heading its font, as here.
+    if (control.id == engine::IDC_HEADING) {
+      SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(headingFont), FALSE);
+    }
+    if (ShowsText(control)) CheckTextFits(child, control, item);
   }
   size_t extra = 0;
   for (; child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) ++extra;
@@ -283,9 +339,12 @@ void CheckBuilt(const DialogTemplate& dialog) {
 
 int main() {
   platform::InitializeCommonControls();
+  HFONT headingFont = static_cast<HFONT>(engine::CreateBoldFont(
+      engine::HeadingFontHeight(platform::ScreenPixelsPerInchY()), /*sansSerif=*/true));
+  Check(headingFont != nullptr, "the heading font", "made", "none");
   for (const DialogTemplate& dialog : engine::WizardDialogs()) {
     CheckResource(dialog);
-    CheckBuilt(dialog);
+    CheckBuilt(dialog, headingFont);
     std::printf("dialog %lu \"%s\": %zu controls checked\n", static_cast<unsigned long>(dialog.id),
                 dialog.caption, dialog.controlCount);
   }

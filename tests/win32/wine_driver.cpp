@@ -2,7 +2,8 @@
 // One command per run; results go to standard output as key=value lines.
 //
 //   msgbox-wait TIMEOUT_MS    wait for a visible message box (dialog class #32770) and print
-//                             its caption, text, visible buttons, owner and icon
+//                             its caption, text, visible buttons, owner and icon, and its place
+//                             on the screen and face colour (place=WxH+X+Y, face=RRGGBB)
 //   msgbox-close TIMEOUT_MS   press OK on the message box and wait until it is gone
 //   msgbox-press ID TIMEOUT_MS
 //                             press the message box's button ID (6 Yes, 7 No, 2 Cancel)
@@ -18,6 +19,14 @@
 //                             product's reader: locator, table and every entry header
 //   processes                 the executable name of every running process, one a line
 //   temppath                  GetTempPath
+//   folders                   the folders a 32-bit program, as the engine is, finds on this
+//                             system: windows= and system= (GetWindowsDirectory and
+//                             GetSystemDirectory), system_files= (where the system folder's
+//                             files lie for it: SysWOW64 under WoW64), program_files= and
+//                             programs= (ProgramFilesDir and the Shell Folders' "Programs" as it
+//                             reads them from the registry), temp= (GetTempPath, without its
+//                             last backslash), wow64=yes|no, and the version of Windows it is
+//                             told (version=MAJOR.MINOR.BUILD and family=9x|nt, GetVersionExA)
 //   link-target LINK          load the shell link as Explorer would and print its target
 //                             and icon (target=..., icon=..., icon_index=...)
 //   winexec COMMANDLINE       start the command line as the engine starts HotSync Manager
@@ -48,10 +57,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/palm/palm_desktop.h"
 #include "engine/wizard/dialog_templates.h"
+#include "tests/win32/screen_place.h"
 #include "tests/win32/shell_link_reader.h"
 
 namespace {
@@ -226,6 +237,7 @@ int MessageBoxWait(DWORD timeoutMs) {
   }
   std::printf("owner=%s\n", GetWindow(box, GW_OWNER) != nullptr ? "yes" : "none");
   std::printf("icon=%s\n", IdentifyIcon(children.icon, 5000));
+  screen_place::PrintPlace(box);
   return 0;
 }
 
@@ -509,15 +521,56 @@ int LinkTarget(const char* linkPath) {
   return 0;
 }
 
+// ---- the system's folders -----------------------------------------------------------------
+
+std::string RegistryText(HKEY root, const char* key, const char* name) {
+  char value[MAX_PATH] = {};
+  DWORD size = sizeof value - 1;
+  if (RegGetValueA(root, key, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    return "";
+  return value;
+}
+
+int Folders() {
+  char windows[MAX_PATH] = {}, system[MAX_PATH] = {}, systemFiles[MAX_PATH] = {},
+       temp[MAX_PATH] = {};
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  GetSystemDirectoryA(system, MAX_PATH);
+  BOOL wow64 = FALSE;
+  IsWow64Process(GetCurrentProcess(), &wow64);
+  if (!wow64 || GetSystemWow64DirectoryA(systemFiles, MAX_PATH) == 0)
+    std::strcpy(systemFiles, system);
+  DWORD tempLength = GetTempPathA(MAX_PATH, temp);
+  if (tempLength > 0 && temp[tempLength - 1] == '\\') temp[tempLength - 1] = '\0';
+  std::printf("windows=%s\nsystem=%s\nsystem_files=%s\n", windows, system, systemFiles);
+  std::printf("program_files=%s\n",
+              RegistryText(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion",
+                           "ProgramFilesDir")
+                  .c_str());
+  std::printf("programs=%s\n",
+              RegistryText(HKEY_CURRENT_USER,
+                           "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                           "Programs")
+                  .c_str());
+  std::printf("temp=%s\nwow64=%s\n", temp, wow64 ? "yes" : "no");
+  OSVERSIONINFOA version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+  GetVersionExA(&version);
+  std::printf("version=%lu.%lu.%lu\nfamily=%s\n", version.dwMajorVersion, version.dwMinorVersion,
+              version.dwBuildNumber & 0xFFFF,
+              version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? "9x" : "nt");
+  return 0;
+}
+
 int Usage() {
-  std::fprintf(
-      stderr,
-      "usage: wine_driver msgbox-wait MS | msgbox-close MS | msgbox-press ID MS |\n"
-      "       stat PATH... |\n"
-      "       probe PATH ATTR CREATION ACCESS WRITE | headers INSTALLER | processes |\n"
-      "       temppath | winexec COMMANDLINE | start COMMANDLINE | program-wait PROGRAM MS |\n"
-      "       program-ask PROGRAM ANSWER_MS END_MS | program-close PROGRAM MS |\n"
-      "       program-end PROGRAM MS | link-target LINK\n");
+  std::fprintf(stderr,
+               "usage: wine_driver msgbox-wait MS | msgbox-close MS | msgbox-press ID MS |\n"
+               "       stat PATH... |\n"
+               "       probe PATH ATTR CREATION ACCESS WRITE | headers INSTALLER | processes |\n"
+               "       temppath | folders | winexec COMMANDLINE | start COMMANDLINE | program-wait "
+               "PROGRAM MS |\n"
+               "       program-ask PROGRAM ANSWER_MS END_MS | program-close PROGRAM MS |\n"
+               "       program-end PROGRAM MS | link-target LINK\n");
   return 2;
 }
 
@@ -563,6 +616,8 @@ int main(int argc, char** argv) {
     status = ProgramCommand(command + 8, argc - 2, argv + 2);
   } else if (std::strcmp(command, "link-target") == 0 && argc == 3) {
     status = LinkTarget(argv[2]);
+  } else if (std::strcmp(command, "folders") == 0 && argc == 2) {
+    status = Folders();
   } else if (std::strcmp(command, "temppath") == 0 && argc == 2) {
     char path[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, path);

@@ -5,8 +5,10 @@
 //
 //   page-wait CAPTION PAGE MS   wait for the page (welcome, licence, users, components,
 //                               destination, completing, or any) to be on the screen and
-//                               repainted (painted=yes when the screen shows it in time); print its
-//                               name and every control: state.ID (enabled|disabled,visible|hidden),
+//                               repainted (painted=yes when Wine's screen shows it in time); print
+//                               its name, its place on the screen and face colour (place=WxH+X+Y,
+//                               face=RRGGBB: the harness checks its screenshot shows the page) and
+//                               every control: state.ID (enabled|disabled,visible|hidden),
 //                               text.ID (line breaks as \n; an edit's text read with WM_GETTEXT),
 //                               item.ID.N
 //                               ("1 name" when selected, "0 name" when not), progress.ID
@@ -36,6 +38,7 @@
 #include <string>
 
 #include "engine/wizard/dialog_templates.h"
+#include "tests/win32/screen_place.h"
 
 namespace {
 
@@ -173,7 +176,8 @@ bool HasUnpaintedParts(HWND page) {
   return unpainted;
 }
 
-// Whether the screen shows the page's face colour just inside its client area's corner.
+// Whether Wine's screen shows the page's face colour just inside its client area's corner. (The
+// X display may still show something else: the harness checks its screenshot too.)
 bool FaceOnScreen(HWND page) {
   POINT corner = {2, 2};
   ClientToScreen(page, &corner);
@@ -201,6 +205,7 @@ int PageWait(const char* caption, const char* wanted, DWORD timeoutMs) {
   if (page == nullptr) return 1;
   std::printf("page=%s\n", PageName(page));
   std::printf("painted=%s\n", Repaint(page) ? "yes" : "no");
+  screen_place::PrintPlace(page);
   EnumChildWindows(page, PrintControl, 0);
   return 0;
 }
