@@ -14,7 +14,8 @@
 # EXAMPLES  the examples folder              WORKDIR   prefix (shared) and the run's files
 #
 # ENGINE_CASES names the cases to run, in order (all by default: sample_planner exit_on_welcome
-# no_palm_desktop project_not_loading planner_suite); WINE_SETUP the Windows to run them on
+# no_palm_desktop project_not_loading hostile_name_refused reinstalled_then_removed_by_short_name
+# destination_refused planner_suite); WINE_SETUP the Windows to run them on
 # (wine_env.sh). Every folder and registry view is the one the system gives a 32-bit program.
 # It ends with "N passed, M failed" and exits non-zero when anything failed.
 
@@ -318,17 +319,86 @@ no_palm_desktop() {
     "Tarnwick was unable to find Palm Desktop software from 3Com and will cancel the installation."
 }
 
+# refused_project NAME WHAT SED: Sample Planner with its project file changed by SED, packed
+# as it stands: the engine refuses it at start-up with message 4 and installs nothing.
+refused_project() {
+  mkdir -p "$RUN/$1" && cp -r "$EXAMPLES/sample-planner/." "$RUN/$1/"
+  sed -i "$3" "$RUN/$1/project.ini"
+  "$PACK" build --force --launcher "$LAUNCHER" --engine "$ENGINE" \
+    --project "$RUN/$1/project.ini" --entries "$RUN/$1/entries" \
+    -o "$RUN/$1-setup.exe" >"$RUN/pack-$1.log" 2>&1 ||
+    { fail "packing $2" "$(cat "$RUN/pack-$1.log")"; return; }
+  palm_layout || { fail "Palm Desktop laid out with HotSync Manager running"; return; }
+  refused_at_start_up "$RUN/$1-setup.exe" "$2" "There is data missing. Installation will terminate."
+  palm_remove
+}
+
 # A Palm file entry without its quotes: the loader refuses the project.
 project_not_loading() {
-  mkdir -p "$RUN/broken" && cp -r "$EXAMPLES/sample-planner/." "$RUN/broken/"
-  sed -i 's/^File1="planner.prc",2/File1=planner.prc,2/' "$RUN/broken/project.ini"
-  "$PACK" build --force --launcher "$LAUNCHER" --engine "$ENGINE" \
-    --project "$RUN/broken/project.ini" --entries "$RUN/broken/entries" \
-    -o "$RUN/broken-setup.exe" >"$RUN/pack-broken.log" 2>&1 ||
-    { fail "packing the broken project" "$(cat "$RUN/pack-broken.log")"; return; }
+  refused_project broken "a project that does not load" \
+    's/^File1="planner.prc",2/File1=planner.prc,2/'
+}
+
+# A Palm file named to climb out of every user's Install folder: refused before anything is
+# staged, so nothing lands at the drive's root.
+hostile_name_refused() {
+  refused_project hostile "a Palm file named ..\\..\\..\\evilpalm.prc" \
+    's/^File1="planner.prc",2/File1="..\\..\\..\\evilpalm.prc",2/'
+  [ -e "$DRIVE_C/evilpalm.prc" ] && fail "nothing lands at the drive's root" ||
+    pass "nothing lands at the drive's root"
+}
+
+# Sample Planner installed twice into its folder: the second script carries the first one's
+# lines, and the uninstall started with the script's 8.3 short name removes both installations.
+reinstalled_then_removed_by_short_name() {
+  local app group short
+  app=$(unix_path "$PLANNER_APP_WIN")
+  group=$(unix_path "$PROGRAMS_WIN")/$PLANNER_NAME
+  forget_installation "$PLANNER_NAME" "$SOFTWARE_WIN"
   palm_layout || { fail "Palm Desktop laid out with HotSync Manager running"; return; }
-  refused_at_start_up "$RUN/broken-setup.exe" "a project that does not load" \
-    "There is data missing. Installation will terminate."
+  install_sample_planner "$RUN/sample-planner-setup.exe"
+  install_sample_planner "$RUN/sample-planner-setup.exe"
+  [ "$(grep -c '^CreateFolder: ' "$app/install.log")" = 4 ] &&
+    pass "installed again: the script carries the first installation's folder lines" ||
+    fail "installed again: the script carries the first installation's folder lines" \
+      "$(tr -d '\r' <"$app/install.log")"
+  short=$(wine_out winepath -s "$PLANNER_APP_WIN\\install.log" | tail -n 1)
+  [ "$short" != "$PLANNER_APP_WIN\\install.log" ] && pass "the script has a short name: $short" ||
+    fail "the script has a short name" "$short"
+  driver start "$WINDOWS_WIN\\tnwu.exe -u$short" >/dev/null || fail "the uninstaller starts"
+  answer_box 1 "the uninstall by the script's short name" caption="$PLANNER_NAME" \
+    text="The application was uninstalled successfully"
+  process_ends tnwu.exe
+  files_are "after the uninstall only the handheld copies stay, and no script" "$app" \
+    planner.prc plandata.pdb
+  [ -e "$group" ] && fail "the program group is removed" || pass "the program group is removed"
+  reg32 query "$UNINSTALL_KEY\\$PLANNER_NAME" >/dev/null &&
+    fail "the Uninstall entry is removed" || pass "the Uninstall entry is removed"
+  palm_remove
+}
+
+# The Destination page refuses a relative folder and one with a trailing blank with message
+# 10 and stays; nothing is staged or installed before a folder is accepted.
+destination_refused() {
+  local caption=$PLANNER_CAPTION folder
+  forget_installation "$PLANNER_NAME" "$SOFTWARE_WIN"
+  palm_layout || { fail "Palm Desktop laid out with HotSync Manager running"; return; }
+  start_installer "$RUN/sample-planner-setup.exe"
+  on_page "$caption" welcome && press "$caption" 3 "Next on Welcome" || return
+  on_page "$caption" licence && press "$caption" 1012 "I Accept" &&
+    wait_until 10 page_state_is "$caption" state.3=enabled,visible &&
+    press "$caption" 3 "Next on Licence" || return
+  for folder in 'RelDest\App' "$PLANNER_APP_WIN "; do
+    on_page "$caption" destination || return
+    wizard type "$caption" 1035 "$folder" "$PAGE_MS" >/dev/null || fail "type \"$folder\""
+    press "$caption" 3 "Next with \"$folder\"" || return
+    answer_box 1 "the folder \"$folder\" is refused" caption=Tarnwick \
+      "text=The destination folder cannot be used. Please enter the full path of a folder, beginning with the letter of a drive that exists."
+  done
+  on_page "$caption" destination && press "$caption" 2 "Exit on Destination" || return
+  answer_box 6 "the exit question" caption=Tarnwick
+  process_ends tarnwick.exe
+  nothing_installed "a refused destination"
   palm_remove
 }
 
@@ -340,7 +410,8 @@ if [ -n "$WINE_SETUP" ] && [ -n "${VERSIONS[$WINE_SETUP]:-}" ]; then
     "version=${VERSIONS[$WINE_SETUP]}"
 fi
 pack sample-planner && pack planner-suite || finish
-for case in ${ENGINE_CASES:-sample_planner exit_on_welcome no_palm_desktop project_not_loading planner_suite}; do
+for case in ${ENGINE_CASES:-sample_planner exit_on_welcome no_palm_desktop project_not_loading \
+  hostile_name_refused reinstalled_then_removed_by_short_name destination_refused planner_suite}; do
   if declare -F "$case" >/dev/null; then "$case"; else fail "the case $case" "no such case"; fi
 done
 finish
