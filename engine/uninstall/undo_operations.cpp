@@ -62,21 +62,39 @@ bool HasSubkey(platform::RegistryKey key, const char* name) {
   return false;
 }
 
+// Whether SharedDLLs declares the file shared under the path as the line spells it or as
+// Windows resolves it: a line that spells a counted file otherwise must not delete it.
+bool IsCountedFile(const char* path) {
+  PathBuffer resolved;
+  return IsSharedFile(path) || (ResolvePath(path, &resolved) && IsSharedFile(resolved.c_str()));
+}
+
+// What a line's operand must be before anything is done with it.
+enum class Operand {
+  kFullPath,  // fits in 259 characters and is full: a cut or relative path names another file
+  kName,      // fits in 259 characters
+  kOwnRules,  // checked by its undo (a number; a path and an amount)
+};
+
 struct LineKind {
   const char* prefix;
   int (*undo)(const char* operand);
-  bool operandIsPath;  // a longer operand would have to be cut, and would name another file
+  Operand operand;
 };
 
-// Compared in this order; the first prefix that matches decides. A "ModifyShared: " operand
-// is a path and an amount: UndoModifyShared holds its path to the limit.
+bool Acceptable(const char* operand, Operand rule) {
+  if (rule == Operand::kOwnRules) return true;
+  return PathBuffer::Fits(operand) && (rule == Operand::kName || IsFullPath(operand));
+}
+
+// Compared in this order; the first prefix that matches decides.
 constexpr LineKind kLineKinds[] = {
-    {kCopyFileLine, UndoCopyFile, true},
-    {kCreateFolderLine, UndoCreateFolder, true},
-    {kCreateShortcutLine, UndoCreateShortcut, true},
-    {kInstallConduitLine, UndoInstallConduit, false},
-    {kModifySharedLine, UndoModifyShared, false},
-    {kApplicationLine, UndoApplication, true},
+    {kCopyFileLine, UndoCopyFile, Operand::kFullPath},
+    {kCreateFolderLine, UndoCreateFolder, Operand::kFullPath},
+    {kCreateShortcutLine, UndoCreateShortcut, Operand::kFullPath},
+    {kInstallConduitLine, UndoInstallConduit, Operand::kOwnRules},
+    {kModifySharedLine, UndoModifyShared, Operand::kOwnRules},
+    {kApplicationLine, UndoApplication, Operand::kName},
 };
 
 }  // namespace
@@ -85,14 +103,14 @@ int ReplayLogLine(const char* line) {
   for (const LineKind& kind : kLineKinds) {
     const char* operand = OperandOf(line, kind.prefix);
     if (operand == nullptr) continue;
-    return !kind.operandIsPath || PathBuffer::Fits(operand) ? kind.undo(operand) : 0;
+    return Acceptable(operand, kind.operand) ? kind.undo(operand) : 0;
   }
   return 0;
 }
 
 int UndoCopyFile(const char* path) {
   if (IsTheScript(path)) return 1;  // removed when the run succeeds
-  if (IsSharedFile(path)) return 1;
+  if (IsCountedFile(path)) return 1;
   if (FileExists(path)) platform::RemoveFile(path);
   return 1;
 }
@@ -105,7 +123,7 @@ int UndoCreateFolder(const char* path) {
 // A script is only text in a folder: a shortcut line that names a library, a document or a
 // counted System file is not one the installation wrote, and the file stays.
 int UndoCreateShortcut(const char* path) {
-  if (!IsLinkName(path) || IsSharedFile(path)) return 1;
+  if (!IsLinkName(path) || IsCountedFile(path)) return 1;
   if (FileExists(path)) platform::RemoveFile(path);
   return 1;
 }
@@ -127,6 +145,7 @@ int UndoModifyShared(const char* text) {
   for (const char* c = text; c != bar; ++c) {
     if (!path.AppendChar(*c)) return 0;
   }
+  if (!IsFullPath(path.c_str())) return 0;  // a count of whatever file is near
   uint32_t amount = 0;
   if (!ReadLoggedNumber(bar + 1, &amount)) return 0;
   // The line's amount goes back; the one amount whose negative has no 32-bit form goes back

@@ -7,9 +7,9 @@
 
 namespace engine {
 
-// Undoes the line its prefix names. 0 for a line of no known kind, and for an operand longer
-// than 259 characters (no log line holds one; a path that long would have to be cut, and a
-// cut path names another file).
+// Undoes the line its prefix names. 0 for a line of no known kind, and for a path that is
+// longer than 259 characters or not full (no log line holds one; a cut path names another
+// file, and a relative one whatever file lies near the folder the uninstaller runs in).
 int ReplayLogLine(const char* line);
 
 // Deletes the file unless it carries a shared-use count (of any value, 0 included, or a value

@@ -351,10 +351,11 @@ TEST_F(UninstallerTest, ALineThatCannotBeUndoneStopsTheRunThere) {
       "ModifyShared: |1",                                              // no path
       "ModifyShared: C:\\WINDOWS\\SYSTEM\\dict.dll|one",               // no number
       "ModifyShared: C:\\WINDOWS\\SYSTEM\\dict.dll|1x",
-      "ModifyShared: C:\\WINDOWS\\SYSTEM\\dict.dll|1,1",
-      "InstallConduit: dict",
-      "InstallConduit: ",
-      "Application: ",
+      "ModifyShared: C:\\WINDOWS\\SYSTEM\\dict.dll|1,1", "InstallConduit: dict",
+      "InstallConduit: ", "Application: ",
+      // Relative paths name whatever lies near the folder the uninstaller runs in.
+      "CopyFile: C:..\\WINDOWS\\SYSTEM\\dict.dll", "CopyFile: Example\\Dictionary\\words.txt",
+      "CreateFolder: \\Program Files\\Example", "ModifyShared: WINDOWS\\SYSTEM\\dict.dll|1",
       "",  // the over-long operand, below
   };
   for (const char* bad : badLines) {
@@ -472,6 +473,14 @@ TEST_F(UninstallerTest, ACopiedFileIsDeletedUnlessItCarriesACount) {
     EXPECT_EQ(World().Exists(kSystemFile), c.stays);
     EXPECT_EQ(SharedCount(kSystemFile), c.count);
   }
+  // A line that spells a counted file otherwise still finds its count: the file stays.
+  NextCase();
+  World().AddFile(kSystemFile, Bytes("dll"));
+  Registry().SetDword(kLocalMachine, kSharedCountKey, kSystemFile, 1);
+  EXPECT_EQ(UndoCopyFile("C:\\WINDOWS\\..\\WINDOWS\\SYSTEM\\.\\dict.dll"), 1);
+  EXPECT_EQ(UndoCreateShortcut("C:/WINDOWS/SYSTEM/dict.dll"), 1);
+  EXPECT_TRUE(World().Exists(kSystemFile));
+
   // A value of another type under SharedDLLs is some installation's record that the file is
   // shared: the file stays, and so does the record.
   NextCase();
