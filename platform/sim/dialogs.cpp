@@ -388,7 +388,20 @@ void Dialogs::ShowNow(platform::Window window) {
   if (SimDialog* dialog = DialogOf(window)) Paint(*dialog);
 }
 
+void Dialogs::DeliverPending() {
+  for (size_t i = running_.size(); i > 0 && failure.empty(); --i) {
+    SimDialog& dialog = *running_[i - 1];
+    while (!dialog.posted.empty() && !dialog.ended && failure.empty()) {
+      SimDialog::Posted message = dialog.posted.front();
+      dialog.posted.pop_front();
+      dialog.procedure(dialog.handle, message.message, message.wParam, message.lParam);
+    }
+    if (!dialog.painted) Paint(dialog);
+  }
+}
+
 bool Dialogs::AnswerMessageBox(const std::string& text, int* answer) {
+  DeliverPending();
   if (!script.empty() && script.front().kind == UserAction::Kind::kAnswer) {
     *answer = script.front().value;
     script.pop_front();

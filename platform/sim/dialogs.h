@@ -188,6 +188,8 @@ class Dialogs {
   // The program puts the page on the screen and paints it now.
   void ShowNow(platform::Window dialog);
   // A message box is open: the script's answer, or false when it has none (the run fails).
+  // The message box runs a message loop of its own, as on Windows: what was posted to the
+  // running dialogs is delivered and unpainted pages are painted before the person answers.
   bool AnswerMessageBox(const std::string& text, int* answer);
   // The folder browser is open: runs its callback and takes the script's choice. The chosen
   // folder, or false for a cancel (or a run that failed).
@@ -197,6 +199,8 @@ class Dialogs {
  private:
   SeenPage See(const SimDialog& dialog) const;
   void Paint(SimDialog& dialog);
+  // A nested message loop's work: every running dialog's posted messages and painting.
+  void DeliverPending();
   void Fail(const std::string& why);
   bool Perform(SimDialog& dialog, const UserAction& action);
   bool Click(SimDialog& dialog, const UserAction& action, SimControl** control);

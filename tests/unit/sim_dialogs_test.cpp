@@ -260,6 +260,19 @@ TEST_F(SimDialogsTest, MessageBoxesAreAnsweredFromTheScript) {
   EXPECT_NE(Dialogs().failure.find("no answer for the message box \"Sure?\""), std::string::npos);
 }
 
+// A message box runs a message loop of its own: what the page posted before the box arrives
+// while the box is up, before the answer returns, as under Wine (checked by conformance.exe).
+TEST_F(SimDialogsTest, AMessageBoxDeliversWhatWasPostedBeforeItReturns) {
+  gOnCreate = [](Window page) {
+    platform::PostToWindow(page, kFirstPosted, 0, 0);
+    gEvents.push_back(
+        "box " + std::to_string(platform::ShowMessageBox("Sure?", "Tarnwick", platform::kMbOk)));
+  };
+  EXPECT_EQ(Run(IDD_WELCOME, {sim::Answer(platform::kIdOk), sim::Press(IDC_NEXT)}), IDC_NEXT);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"create", "message " + std::to_string(kFirstPosted),
+                                               "box 1", "command 3 0 from control"}));
+}
+
 int gCallbackMessages = 0;
 int Preselect(Window browser, uint32_t message, intptr_t, intptr_t data) {
   ++gCallbackMessages;

@@ -955,6 +955,39 @@ void CheckMessageBox(uint32_t id, const char* want, uint32_t style, int press,
         Format("buttons %s, returned %d", Buttons(answer.buttons).c_str(), pressed));
 }
 
+// A message box runs a message loop of its own: a message posted to another window of the
+// program before the box arrives while the box is up (nothing else pumps messages here). The
+// simulated Windows' message boxes deliver what was posted so.
+bool gPostedArrived = false;
+constexpr UINT kBoxLoopMessage = WM_APP + 7;
+
+LRESULT CALLBACK NotePosted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kBoxLoopMessage) {
+    gPostedArrived = true;
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void CheckMessageBoxLoop() {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = NotePosted;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "TarnwickBoxLoop";
+  HWND window = RegisterClassA(&windowClass) != 0
+                    ? CreateWindowA("TarnwickBoxLoop", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                    nullptr, windowClass.hInstance, nullptr)
+                    : nullptr;
+  if (!Check(window != nullptr && PostMessageA(window, kBoxLoopMessage, 0, 0),
+             "message box: a window of the program with a message posted to it")) {
+    return;
+  }
+  CheckMessageBox(IDS_DATA_MISSING, IDS_DATA_MISSING_TEXT, platform::kMbOk, platform::kIdOk,
+                  {platform::kIdOk});
+  Check(gPostedArrived, "message box: its own loop delivers what was posted to the program before");
+  DestroyWindow(window);
+}
+
 // ---- self-registration ----------------------------------------------------------------------
 
 // The folder "conformance" beside the program, where its test libraries and programs lie,
@@ -1222,6 +1255,7 @@ int main(int argc, char** argv) {
                   {platform::kIdYes, platform::kIdNo});
   CheckMessageBox(IDS_DATA_MISSING, IDS_DATA_MISSING_TEXT, platform::kMbOk | platform::kMbIconStop,
                   platform::kIdOk, {platform::kIdOk});
+  CheckMessageBoxLoop();
   CheckSelfRegistration();
   CheckOwnWindow();
   if (!scratchFolder.empty()) CheckOtherPrograms();
