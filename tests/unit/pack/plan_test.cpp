@@ -17,6 +17,7 @@
 
 #include "tests/unit/pack/fenced_blocks.h"
 #include "tests/unit/pack/pe_builder.h"
+#include "tests/unit/pack/tool_run.h"
 
 namespace {
 
@@ -73,9 +74,8 @@ const char kThreeUsers[] =
 class PlanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tarnwick-plan-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(scratch_.Path().empty());
+    dir_ = scratch_.Path();
     fs::create_directories(dir_ / "examples");
     fs::copy(TARNWICK_EXAMPLES, dir_ / "examples", fs::copy_options::recursive);
     WriteBytes(dir_ / "build/win32/bin/plcore.dll", pack_test::BuildImage({}));
@@ -88,10 +88,6 @@ class PlanTest : public ::testing::Test {
     WriteBytes(dir_ / "launcher.exe", launcher);
     EngineOfSize(5000);
     WriteText(dir_ / "three.txt", kThreeUsers);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   void EngineOfSize(size_t size) {
@@ -135,6 +131,7 @@ class PlanTest : public ::testing::Test {
     return Run(args);
   }
 
+  pack_test::ScratchFolder scratch_{"plan-test"};
   fs::path dir_;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/unit/pack/tool_run.h"
 #include "tools/pack/project_writer.h"
 #include "tools/pack/recipe_convert.h"
 
@@ -18,16 +19,14 @@ namespace fs = std::filesystem;
 class RecipeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tarnwick-recipe-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(scratch_.Path().empty());
+    dir_ = scratch_.Path();
     fs::create_directory(dir_ / "sub");
     for (const char* name : {"a.prc", "b.pdb", "readme.txt", "license.txt", "core.dll", "sync.dll",
                              "tides.pdb", "sub/whatsnew.txt"}) {
       std::ofstream(dir_ / name) << name;
     }
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string RecipePath() const { return (dir_ / "recipe.toml").string(); }
 
@@ -39,6 +38,7 @@ class RecipeTest : public ::testing::Test {
     return errors;
   }
 
+  pack_test::ScratchFolder scratch_{"recipe-test"};
   fs::path dir_;
 };
 
