@@ -87,6 +87,9 @@ void RunInstallation(platform::Window page) {
   // worth ending a finished installation for.
   CopyHandheldFilesToFolder(1);
   StepDone(&progress);
+  platform::Window finish = platform::DialogControl(page, IDC_NEXT);
+  platform::EnableControl(finish, true);
+  platform::SetFocusTo(finish);  // disabling it took the focus away
 }
 
 }  // namespace
@@ -98,6 +101,9 @@ intptr_t CompletingPageProc(platform::Window page, uint32_t message, uintptr_t w
     return 0;
   }
   if (message == WM_ENGINE_START) {
+    // Finish waits for the work: a message box's own loop (the close prompt) would otherwise
+    // deliver a press of it halfway.
+    platform::EnableControl(platform::DialogControl(page, IDC_NEXT), false);
     platform::ShowDialogNow(page);
     RunInstallation(page);
     return 1;

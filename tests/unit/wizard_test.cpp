@@ -680,6 +680,9 @@ TEST_F(WizardTest, CompletingPageIsPaintedBeforeTheWorkAndItsBarFollowsTheSteps)
   EXPECT_EQ(CallsBetween(users, completing), Lines{});
   ASSERT_NE(completing.page.Control(IDC_PROGRESS), nullptr);
   EXPECT_EQ(completing.page.Control(IDC_PROGRESS)->progressSteps, std::vector<int>{});
+  // Finish waits for the work, and is there to press once it is done.
+  EXPECT_EQ(ButtonState(completing.page.Control(IDC_NEXT)), "off");
+  EXPECT_EQ(ButtonState(Before(3).Control(IDC_NEXT)), "on");
   const sim::SeenControl* bar = Before(3).Control(IDC_PROGRESS);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->progressSteps, (std::vector<int>{20, 40, 60, 80, 100}));
