@@ -9,7 +9,7 @@
 namespace {
 
 using pack_test::BuildImage;
-using pack_test::ImageSpec;
+using pack_test::ImageShape;
 using pack_test::Put;
 
 TEST(PeImageTest, TellsLibrariesFromOtherFilesAndFindsExports) {
